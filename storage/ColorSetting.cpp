@@ -1,0 +1,94 @@
+#include "storage/ColorSetting.h"
+
+#include <QDebug>
+#include <QFontInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+ColorSetting* singleton = nullptr;
+
+const char* ColorCategory = "COLOR-SETTING";
+const char* QueryCategory = "QUERY-Type";
+const char* QueryNames[] = {"SingleOrMulti", "InclPictures", "Sort"};
+}
+
+ColorSetting* ColorSetting::instance()
+{
+    if (!singleton)
+        singleton = new ColorSetting;
+    return singleton;
+}
+
+void ColorSetting::destroy()
+{
+    if (!singleton)
+        return;
+    singleton->saveSettings();
+    delete singleton;
+    singleton = nullptr;
+}
+
+ColorSetting::ColorSetting()
+    : m_colorScheme(readSetting(ColorCategory, "BG_COLOR"))
+    , m_fontFamily("Arial")
+{
+    for (const char* name : QueryNames)
+        m_querySettings.append({name, readSetting(QueryCategory, name)});
+}
+
+int ColorSetting::readSetting(const QString& category, const QString& name)
+{
+    QSqlQuery query;
+    query.exec(QString("SELECT * FROM settings WHERE category = '%1' AND name = '%2'").arg(category, name));
+    if (!query.next())
+        return 0;
+    return query.value("value").toInt();
+}
+
+void ColorSetting::writeSetting(const QString& category, const QString& name, int value)
+{
+    QSqlQuery query;
+    query.prepare(QString("UPDATE settings SET value = :val WHERE category = '%1' AND name = '%2'").arg(category, name));
+    query.bindValue(":val", value);
+    if (!query.exec())
+        qDebug() << "writeSetting" << category << name << query.lastError().text();
+}
+
+void ColorSetting::saveSettings()
+{
+    writeSetting(ColorCategory, "BG_COLOR", m_colorScheme.backgroundIndex());
+    for (const char* name : QueryNames)
+        writeSetting(QueryCategory, name, getQueryType(name));
+}
+
+int ColorSetting::getQueryType(const QString& name) const
+{
+    for (const QuerySetting& setting : m_querySettings)
+        if (setting.name == name)
+            return setting.value;
+    return 0;
+}
+
+void ColorSetting::setQueryType(const QString& name, int value)
+{
+    for (QuerySetting& setting : m_querySettings)
+        if (setting.name == name)
+            setting.value = value;
+}
+
+void ColorSetting::addFont(const QFont& font, int pixelSize)
+{
+    QFont copy(font);
+    if (QFontInfo(copy).pixelSize() != pixelSize)
+        copy.setPixelSize(pixelSize);
+    m_fonts.append(copy);
+}
+
+QFont ColorSetting::fontAt(int index) const
+{
+    if (index < 0 || index >= m_fonts.size())
+        return QFont(m_fontFamily);
+    return m_fonts.at(index);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "storage/ColorScheme.h"
+#include "storage/PictureFolderStore.h"
+
+#include <QFont>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QGraphicsView;
+class SceneNavigator;
+class TileRecord;
+
+struct QuerySetting
+{
+    QString name;
+    int value = 0;
+};
+
+// What the whole user interface shares: colours, scene fonts, the
+// remembered query choices and the picture folder store. Read from table
+// settings when created, written back by destroy().
+class ColorSetting
+{
+public:
+    static ColorSetting* instance();
+    static void destroy();
+
+    static int readSetting(const QString& category, const QString& name);
+    static void writeSetting(const QString& category, const QString& name, int value);
+    void saveSettings();
+
+    int getQueryType(const QString& name) const;
+    void setQueryType(const QString& name, int value);
+
+    ColorScheme& colorScheme() { return m_colorScheme; }
+    PictureFolderStore& folderStore() { return m_folderStore; }
+
+    QString fontFamily() const { return m_fontFamily; }
+    void addFont(const QFont& font, int pixelSize);
+    QFont fontAt(int index) const;
+
+    bool singleNumber = false;
+    SceneNavigator* navigator = nullptr;
+    QGraphicsView* graphicsView = nullptr;
+
+    // Records of the latest listing; shared_ptr so that this layer can own
+    // them without knowing the scene's types.
+    QList<std::shared_ptr<TileRecord>>& tileRecords() { return m_tileRecords; }
+    void clearTileRecords() { m_tileRecords.clear(); }
+
+private:
+    ColorSetting();
+
+    ColorScheme m_colorScheme;
+    QString m_fontFamily;
+    QList<QFont> m_fonts;
+    QList<QuerySetting> m_querySettings;
+    PictureFolderStore m_folderStore;
+    QList<std::shared_ptr<TileRecord>> m_tileRecords;
+};

@@ -1,0 +1,77 @@
+#include "storage/Database.h"
+
+#include "storage/UserPrompt.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Database {
+
+QStringList createStatements()
+{
+    return {
+        "CREATE TABLE locomotive (id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(40) NOT NULL, "
+        "pictPath VARCHAR(80))",
+        "CREATE TABLE loc_model (id INTEGER PRIMARY KEY AUTOINCREMENT, modelname VARCHAR(40) NOT NULL, "
+        "locid INTEGER NOT NULL, FOREIGN KEY (locid) REFERENCES locomotive)",
+        "CREATE TABLE loc_seen (id INTEGER PRIMARY KEY AUTOINCREMENT, nummer VARCHAR(20) NOT NULL, "
+        "locseenid INTEGER NOT NULL, ort VARCHAR(40) NOT NULL, kommentar VARCHAR(200) NOT NULL, "
+        "startdate DATE, locseendate DATE, anlass VARCHAR(80), orignummer VARCHAR(20), "
+        "reserveint1 INTEGER, reserveint2 INTEGER, reservestr1 VARCHAR(80), reservestr2 VARCHAR(120), "
+        "FOREIGN KEY (locseenid) REFERENCES loc_model)",
+        "CREATE TABLE loc_picture (id INTEGER PRIMARY KEY AUTOINCREMENT, pictAuxPath VARCHAR(80), "
+        "pictOrigPath VARCHAR(80), pictHeight INTEGER,pictWidth INTEGER,locpictureid INTEGER NOT NULL, "
+        "FOREIGN KEY (locpictureid) REFERENCES loc_seen)",
+        "CREATE TABLE settings (id INTEGER PRIMARY KEY AUTOINCREMENT, category VARCHAR(40) NOT NULL, "
+        "name VARCHAR(40) NOT NULL, value INTEGER)",
+    };
+}
+
+QStringList defaultSettingsStatements()
+{
+    return {
+        "INSERT INTO settings (category, name, value) VALUES ('COLOR-SETTING', 'BG_COLOR', 0)",
+        "INSERT INTO settings (category, name, value) VALUES ('QUERY-Type', 'SingleOrMulti', 0)",
+        "INSERT INTO settings (category, name, value) VALUES ('QUERY-Type', 'InclPictures', 0)",
+        "INSERT INTO settings (category, name, value) VALUES ('QUERY-Type', 'Sort', 0)",
+    };
+}
+
+// SQLite opens lazily: a file that is no database (or a directory) only
+// fails at the first read, so one read is made before the file is trusted.
+static QSqlError probe(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (query.exec("SELECT COUNT(*) FROM sqlite_master"))
+        return QSqlError();
+    return query.lastError();
+}
+
+bool openDatabase()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
+    db.setDatabaseName(FilePath);
+    QSqlError error;
+    if (!db.open())
+        error = db.lastError();
+    else
+        error = probe(db);
+    if (!error.isValid())
+        return true;
+    db.close();
+    UserPrompt::current()->warn("Database Error", error.text());
+    return false;
+}
+
+void createTables()
+{
+    QSqlQuery query;
+    const QStringList drops = {"DROP TABLE settings", "DROP TABLE loc_picture", "DROP TABLE loc_seen",
+                               "DROP TABLE loc_model", "DROP TABLE locomotive"};
+    for (const QStringList& group : {drops, createStatements(), defaultSettingsStatements()})
+        for (const QString& statement : group)
+            query.exec(statement);
+}
+
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+// The one SQLite file below the working directory and its five tables.
+namespace Database {
+
+inline constexpr const char* FilePath = "./Data/ravobas.dat";
+
+// The exact texts the tables are created with; stored files rely on them.
+QStringList createStatements();
+QStringList defaultSettingsStatements();
+
+// Opens the default connection; shows "Database Error" and answers false
+// when the file cannot be opened or is not an SQLite database.
+bool openDatabase();
+
+// Drops and creates all tables and inserts the default settings rows.
+void createTables();
+
+}

@@ -1,0 +1,270 @@
+#include "storage/LocDataManager.h"
+
+#include "storage/UserPrompt.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+int countOf(QSqlQuery& query)
+{
+    if (!query.exec() || !query.next())
+        return 0;
+    return query.value(0).toInt();
+}
+
+int countOf(const QString& sql)
+{
+    QSqlQuery query;
+    query.prepare(sql);
+    return countOf(query);
+}
+
+void appendRows(QSqlQuery& query, QList<QSqlRecord>& list)
+{
+    while (query.next())
+        list.append(query.record());
+}
+
+void appendRows(const QString& sql, QList<QSqlRecord>& list)
+{
+    QSqlQuery query;
+    if (query.exec(sql))
+        appendRows(query, list);
+}
+
+// Appends the rows whose field `field` equals `id`, or every row for id 0.
+void appendMatching(const QString& sql, const char* field, int id, QList<QSqlRecord>& list)
+{
+    QSqlQuery query;
+    if (!query.exec(sql))
+        return;
+    while (query.next())
+        if (id == 0 || query.value(field).toInt() == id)
+            list.append(query.record());
+}
+
+const char* ModelsQuery = "SELECT * FROM loc_model ";
+const char* EntryPicturesFilter = "pictAuxPath NOT LIKE '%AuxFolder%'";
+
+}
+
+LocDataManager* LocDataManager::instance()
+{
+    static LocDataManager* singleton = new LocDataManager;
+    return singleton;
+}
+
+LocDataManager::LocDataManager()
+{
+    reloadLocModels();
+}
+
+int LocDataManager::countLocseen()
+{
+    return countOf("SELECT COUNT(*) FROM loc_seen ");
+}
+
+int LocDataManager::countLocPictures()
+{
+    return countOf(QString("SELECT COUNT(*) FROM loc_picture WHERE %1").arg(EntryPicturesFilter));
+}
+
+int LocDataManager::countPicturesOfLocseen(int entryId)
+{
+    return countOf(QString("SELECT COUNT(*) FROM loc_picture WHERE locpictureid = %1").arg(entryId));
+}
+
+int LocDataManager::countLocseenOfModel(int seriesId)
+{
+    return countOf(QString("SELECT COUNT(*) FROM loc_seen WHERE locseenid = '%1'").arg(seriesId));
+}
+
+int LocDataManager::countLocGroups()
+{
+    return countOf("SELECT COUNT(*) FROM locomotive");
+}
+
+int LocDataManager::countLocModels(int groupId)
+{
+    if (groupId == 0)
+        return countOf("SELECT COUNT(*) FROM loc_model");
+    return countOf(QString("SELECT COUNT(*) FROM loc_model WHERE locid = '%1'").arg(groupId));
+}
+
+int LocDataManager::countLocseenByNummer(const QString& number, int seriesId)
+{
+    QSqlQuery query;
+    query.prepare("SELECT COUNT(*) FROM loc_seen WHERE nummer = :num AND locseenid = :lsid");
+    query.bindValue(":num", number);
+    query.bindValue(":lsid", seriesId);
+    return countOf(query);
+}
+
+void LocDataManager::getLocseen(int entryId, QList<QSqlRecord>& list)
+{
+    QSqlQuery query;
+    if (query.exec(QString("SELECT * FROM loc_seen WHERE id = %1").arg(entryId)) && query.next())
+        list.append(query.record());
+}
+
+void LocDataManager::getLocseenOfModel(int seriesId, const QString& orderClause, QList<QSqlRecord>& list)
+{
+    const QString order = orderClause.isEmpty() ? QString("ORDER BY locseendate") : orderClause;
+    appendRows(QString("SELECT * FROM loc_seen WHERE locseenid = %1 %2 ").arg(seriesId).arg(order), list);
+}
+
+void LocDataManager::getLocseenByNummer(const QString& number, int seriesId, QList<QSqlRecord>& list)
+{
+    QSqlQuery query;
+    query.prepare("SELECT * FROM loc_seen WHERE nummer = :num AND locseenid = :lsid ORDER BY locseendate");
+    query.bindValue(":num", number);
+    query.bindValue(":lsid", seriesId);
+    if (query.exec())
+        appendRows(query, list);
+}
+
+void LocDataManager::getPicturesOfLocseen(int entryId, QList<QSqlRecord>& list)
+{
+    appendRows(QString("SELECT * FROM loc_picture WHERE locpictureid = %1").arg(entryId), list);
+}
+
+void LocDataManager::getLocModels(int groupId, QList<QSqlRecord>& list)
+{
+    appendMatching("SELECT * FROM loc_model ORDER BY modelname", "locid", groupId, list);
+}
+
+void LocDataManager::getLocGroups(int groupId, QList<QSqlRecord>& list)
+{
+    appendMatching("SELECT * FROM locomotive ORDER BY name", "id", groupId, list);
+}
+
+void LocDataManager::getLocPictureAt(int index, QList<QSqlRecord>& list)
+{
+    QSqlQuery query;
+    if (!query.exec(QString("SELECT * FROM loc_picture WHERE %1").arg(EntryPicturesFilter)))
+        return;
+    // The first row stands in for an index beyond the last one.
+    for (int position = 0; query.next(); ++position) {
+        if (position == 0)
+            list.append(query.record());
+        if (position == index) {
+            list.clear();
+            list.append(query.record());
+            return;
+        }
+    }
+}
+
+int LocDataManager::getModelIdOfLocseen(int entryId)
+{
+    QSqlQuery query;
+    if (!query.exec(QString("SELECT locseenid FROM loc_seen WHERE id = %1").arg(entryId)) || !query.next())
+        return 0;
+    return query.value("locseenid").toInt();
+}
+
+QString LocDataManager::getModelName(int seriesId) const
+{
+    for (const QSqlRecord& model : m_models)
+        if (model.value("id").toInt() == seriesId)
+            return model.value("modelname").toString();
+    return QString();
+}
+
+QString LocDataManager::getModelNameFromDb(int seriesId)
+{
+    QSqlQuery query;
+    if (!query.exec(QString("SELECT * FROM loc_model WHERE id = %1 ").arg(seriesId)) || !query.next())
+        return QString();
+    return query.value("modelname").toString();
+}
+
+QString LocDataManager::getNummerOfLocseen(int entryId)
+{
+    QSqlQuery query;
+    if (!query.exec(QString("SELECT nummer FROM loc_seen WHERE id = %1").arg(entryId)) || !query.next())
+        return "000";
+    return query.value("nummer").toString();
+}
+
+int LocDataManager::getModelId(const QString& seriesName, int groupId)
+{
+    QSqlQuery query;
+    if (!query.exec(QString("SELECT * FROM loc_model WHERE locid = %1 ").arg(groupId)))
+        return 0;
+    while (query.next())
+        if (query.value("modelname").toString() == seriesName)
+            return query.value("id").toInt();
+    return 0;
+}
+
+void LocDataManager::reloadLocModels()
+{
+    m_models.clear();
+    appendRows(ModelsQuery, m_models);
+}
+
+namespace {
+
+// Both rows go in one transaction, so a failure leaves the entry whole.
+QSqlError deleteEntryRows(int entryId)
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    if (!db.transaction())
+        return db.lastError();
+    for (const QString& sql : {QString("DELETE FROM loc_picture WHERE locpictureid = %1").arg(entryId),
+                               QString("DELETE FROM loc_seen WHERE id = %1").arg(entryId)}) {
+        QSqlQuery query;
+        query.prepare(sql);
+        if (!query.exec()) {
+            const QSqlError error = query.lastError();
+            db.rollback();
+            return error;
+        }
+    }
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        return error;
+    }
+    return QSqlError();
+}
+
+}
+
+bool LocDataManager::deleteLocseen(int entryId, QString& number, int& seriesId)
+{
+    QList<QSqlRecord> entries;
+    getLocseen(entryId, entries);
+    if (entries.isEmpty())
+        return true;
+    number = entries.first().value("nummer").toString();
+    seriesId = entries.first().value("locseenid").toInt();
+
+    const QString question =
+        QString("Eintrag %1 mit der Lok-Nummer %2 und alle dazugehörenden Bilder löschen?").arg(entryId).arg(number);
+    if (!UserPrompt::current()->confirm("Eintrag Entfernen", question))
+        return false;
+
+    QList<QSqlRecord> pictures;
+    getPicturesOfLocseen(entryId, pictures);
+    const QSqlError error = deleteEntryRows(entryId);
+    if (error.isValid()) {
+        UserPrompt::current()->inform("DB-Löschen", error.text());
+        return false;
+    }
+    // Copies go only once no row names them any more.
+    for (const QSqlRecord& picture : pictures)
+        QFile::remove(picture.value("pictAuxPath").toString());
+    return true;
+}
+
+bool LocDataManager::editLocseen(int entryId, int* resultEntryId, QString* number)
+{
+    return UserPrompt::current()->editEntry(entryId, resultEntryId, number);
+}

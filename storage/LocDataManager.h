@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+
+// The one way the scene, the dialogs and the main window read and count
+// groups, series, entries and pictures, and delete an entry.
+class LocDataManager
+{
+public:
+    static LocDataManager* instance();
+
+    int countLocseen();
+    int countLocPictures();
+    int countPicturesOfLocseen(int entryId);
+    int countLocseenOfModel(int seriesId);
+    int countLocGroups();
+    int countLocModels(int groupId);
+    int countLocseenByNummer(const QString& number, int seriesId);
+
+    void getLocseen(int entryId, QList<QSqlRecord>& list);
+    void getLocseenOfModel(int seriesId, const QString& orderClause, QList<QSqlRecord>& list);
+    void getLocseenByNummer(const QString& number, int seriesId, QList<QSqlRecord>& list);
+    void getPicturesOfLocseen(int entryId, QList<QSqlRecord>& list);
+    void getLocModels(int groupId, QList<QSqlRecord>& list);
+    void getLocGroups(int groupId, QList<QSqlRecord>& list);
+    void getLocPictureAt(int index, QList<QSqlRecord>& list);
+
+    int getModelIdOfLocseen(int entryId);
+    QString getModelName(int seriesId) const;
+    QString getModelNameFromDb(int seriesId);
+    QString getNummerOfLocseen(int entryId);
+    int getModelId(const QString& seriesName, int groupId);
+
+    void reloadLocModels();
+    bool deleteLocseen(int entryId, QString& number, int& seriesId);
+    bool editLocseen(int entryId, int* resultEntryId, QString* number);
+
+private:
+    LocDataManager();
+
+    QList<QSqlRecord> m_models;
+};

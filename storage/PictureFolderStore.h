@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Decides which numbered folder below ./Data/Pictures receives the next
+// entry-picture copies, and adds folders in pairs as the collection grows.
+class PictureFolderStore
+{
+public:
+    PictureFolderStore();
+
+    QString currentFolder() const { return m_currentFolder; }
+    void pictureStored(bool written);
+
+    static int folderCapacity(int folders);
+    static QString folderName(int number);
+
+private:
+    void chooseFolder();
+    int scanFolders();
+    QString makeFolder(int number);
+
+    int m_capacity = 0;
+    int m_countdown = 0;
+    int m_total = 0;
+    QString m_currentFolder;
+    QStringList m_folderNames;
+    QList<int> m_fileCounts;
+};
