@@ -2,6 +2,8 @@
 
 #include "storage/UserPrompt.h"
 
+class QWidget;
+
 // The real boxes and forms behind the storage layer's questions.
 class DialogPrompt : public UserPrompt
 {

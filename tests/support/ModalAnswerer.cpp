@@ -1,0 +1,98 @@
+#include "support/ModalAnswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
+
+static QString plainText(const QString& text)
+{
+    QString plain = text;
+    return plain.remove('&');
+}
+
+bool clickButton(QWidget* parent, const QString& text)
+{
+    for (QAbstractButton* button : parent->findChildren<QAbstractButton*>()) {
+        if (plainText(button->text()) == text && button->isVisible()) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+ModalAnswerer::ModalAnswerer()
+{
+    connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
+    m_timer.start(10);
+}
+
+ModalAnswerer& ModalAnswerer::press(const QString& buttonText)
+{
+    return act([buttonText](QWidget* modal) {
+        if (buttonText == "Escape")
+            QTest::keyClick(modal, Qt::Key_Escape);
+        else if (!clickButton(modal, buttonText))
+            qWarning() << "no button" << buttonText << "in" << modal->windowTitle();
+    });
+}
+
+ModalAnswerer& ModalAnswerer::chooseFile(const QString& path)
+{
+    return act([path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            qWarning() << "expected a file dialog, found" << modal->metaObject()->className();
+            return;
+        }
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        dialog->accept();
+    });
+}
+
+ModalAnswerer& ModalAnswerer::act(std::function<void(QWidget*)> action)
+{
+    m_answers.append(std::move(action));
+    return *this;
+}
+
+bool ModalAnswerer::waitUntilAnswered(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return m_answers.isEmpty(); }, timeoutMs);
+}
+
+void ModalAnswerer::poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || m_answers.isEmpty())
+        return;
+    for (const QPointer<QWidget>& handled : m_handled)
+        if (handled == modal)
+            return;
+    m_handled.append(modal);
+    answer(modal, m_answers.takeFirst());
+}
+
+void ModalAnswerer::answer(QWidget* modal, const std::function<void(QWidget*)>& action)
+{
+    Seen record{modal->metaObject()->className(), modal->windowTitle(), QString(), {}};
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+        record.text = box->text();
+    for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+        if (button->isVisible())
+            record.buttons.append(plainText(button->text()));
+    seen.append(record);
+    // Runs from the event loop, not from this timer, so that a dialog the
+    // action opens is polled and answered in its turn.
+    QPointer<QWidget> target(modal);
+    QTimer::singleShot(0, this, [target, action] {
+        if (target)
+            action(target);
+    });
+}

@@ -1,0 +1,114 @@
+#include "support/TestSupport.h"
+
+#include "app/Startup.h"
+#include "storage/ColorSetting.h"
+#include "storage/Database.h"
+#include "storage/LocDataManager.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QSqlDatabase>
+
+TempWorkDir::TempWorkDir()
+    : m_previous(QDir::currentPath())
+{
+    QDir::setCurrent(m_dir.path());
+}
+
+TempWorkDir::~TempWorkDir()
+{
+    QDir::setCurrent(m_previous);
+}
+
+namespace TestSupport {
+
+void openFreshDatabase()
+{
+    closeDatabase();
+    Startup::ensureDataDirectories();
+    QVERIFY(Database::openDatabase());
+    Database::createTables();
+    LocDataManager::instance()->reloadLocModels();
+}
+
+void closeDatabase()
+{
+    ColorSetting::destroy();
+    if (QSqlDatabase::contains(QSqlDatabase::defaultConnection)) {
+        QSqlDatabase::database().close();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+    }
+}
+
+static void copyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& entry : QDir(from).entryInfoList(QDir::Files))
+        QFile::copy(entry.filePath(), to + "/" + entry.fileName());
+}
+
+void installRuntimeFiles()
+{
+    copyTree(QString(RAVO_SOURCE_DIR) + "/images", "images");
+    QFile::copy(QString(RAVO_SOURCE_DIR) + "/Lok.ico", "Lok.ico");
+}
+
+int exec(const QString& sql)
+{
+    QSqlQuery query;
+    if (!query.exec(sql))
+        qWarning() << sql << query.lastError().text();
+    return query.lastInsertId().toInt();
+}
+
+QVariant scalar(const QString& sql)
+{
+    QSqlQuery query;
+    if (!query.exec(sql) || !query.next())
+        return QVariant();
+    return query.value(0);
+}
+
+QImage writeImage(const QString& path, int width, int height, const char* format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, width, height);
+    gradient.setColorAt(0, QColor(40, 90, 160));
+    gradient.setColorAt(1, QColor(220, 180, 60));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(QPen(Qt::white, qMax(1, width / 100)));
+    for (int x = 0; x < width; x += qMax(8, width / 20))
+        painter.drawLine(x, 0, width - x, height);
+    painter.end();
+    QDir().mkpath(QFileInfo(path).path());
+    if (!image.save(path, format))
+        qWarning() << "could not write" << path;
+    return image;
+}
+
+}
+
+bool RecordingPrompt::confirm(const QString& title, const QString& text)
+{
+    messages.append({"confirm", title, text});
+    return answer;
+}
+
+void RecordingPrompt::inform(const QString& title, const QString& text)
+{
+    messages.append({"inform", title, text});
+}
+
+void RecordingPrompt::warn(const QString& title, const QString& text)
+{
+    messages.append({"warn", title, text});
+}
+
+bool RecordingPrompt::editEntry(int entryId, int* resultEntryId, QString* number)
+{
+    messages.append({"edit", QString::number(entryId), QString()});
+    *resultEntryId = entryId;
+    *number = QString();
+    return false;
+}

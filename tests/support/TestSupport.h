@@ -1,0 +1,67 @@
+#pragma once
+
+#include "storage/UserPrompt.h"
+
+#include <QImage>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// A failing statement names the driver's error.
+#define QVERIFY_SQL(query, call) QVERIFY2((query).call, qPrintable((query).lastError().text()))
+
+// A fresh temporary working directory for one test; the previous one is
+// restored when it goes.
+class TempWorkDir
+{
+public:
+    TempWorkDir();
+    ~TempWorkDir();
+    QString path() const { return m_dir.path(); }
+
+private:
+    QString m_previous;
+    QTemporaryDir m_dir;
+};
+
+namespace TestSupport {
+
+// Data directories, database with tables and default settings, in the
+// current working directory; the singletons start from it afresh.
+void openFreshDatabase();
+void closeDatabase();
+// The button images and Lok.ico, as the program finds them at run time.
+void installRuntimeFiles();
+
+int exec(const QString& sql);
+QVariant scalar(const QString& sql);
+
+// A JPEG or PNG with some texture, written to path.
+QImage writeImage(const QString& path, int width, int height, const char* format = "JPEG");
+
+}
+
+// Records what the storage layer tells the user and answers confirmations.
+class RecordingPrompt : public UserPrompt
+{
+public:
+    struct Message
+    {
+        QString kind;
+        QString title;
+        QString text;
+    };
+
+    bool confirm(const QString& title, const QString& text) override;
+    void inform(const QString& title, const QString& text) override;
+    void warn(const QString& title, const QString& text) override;
+    bool editEntry(int entryId, int* resultEntryId, QString* number) override;
+
+    bool answer = false;
+    QList<Message> messages;
+};
