@@ -1,0 +1,19 @@
+# Installed layout: the executable with its plugins in lib/ravo-app (it looks
+# for plugins beside itself only), the run-time images in share/ravo-app, and
+# a launcher in bin that starts it in the user's data folder.
+include(GNUInstallDirs)
+set(RAVO_LIBEXEC_DIR "${CMAKE_INSTALL_FULL_LIBDIR}/ravo-app")
+set(RAVO_SHARE_DIR "${CMAKE_INSTALL_FULL_DATADIR}/ravo-app")
+
+install(TARGETS ravo-app RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/ravo-app)
+foreach(plugin ${RAVO_PLUGINS})
+  get_filename_component(kind ${plugin} DIRECTORY)
+  install(FILES ${RAVO_QT_PLUGIN_DIR}/${plugin} DESTINATION ${CMAKE_INSTALL_LIBDIR}/ravo-app/plugins/${kind})
+endforeach()
+install(DIRECTORY images/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ravo-app/images)
+install(FILES Lok.ico DESTINATION ${CMAKE_INSTALL_DATADIR}/ravo-app)
+
+configure_file(packaging/ravo-app.in ${CMAKE_BINARY_DIR}/packaging/ravo-app @ONLY)
+install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/ravo-app DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES packaging/ravo-app.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES resources/images/Lok.png DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps RENAME ravo-app.png)
