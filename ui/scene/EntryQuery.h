@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class OptionDialog;
+
+// The criteria of a level 0 listing: which series, which entries get a
+// tile and in which order they come.
+class EntryQuery
+{
+public:
+    // sortText is one of the query dialog's orders: "Datum", "Nummer", "Ort".
+    EntryQuery(int seriesId, bool onlyOnce, bool withPictures, const QString& sortText);
+
+    // Reading the choices also makes the dialog remember them.
+    static EntryQuery fromDialog(OptionDialog* dialog, int seriesId);
+
+    static QString orderClauseFor(const QString& sortText, bool onlyOnce);
+
+    int seriesId() const { return m_seriesId; }
+    bool onlyOnce() const { return m_onlyOnce; }
+    bool withPictures() const { return m_withPictures; }
+    QString orderClause() const { return m_orderClause; }
+
+private:
+    int m_seriesId;
+    bool m_onlyOnce;
+    bool m_withPictures;
+    QString m_orderClause;
+};
