@@ -1,8 +1,20 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class PictureScrollList;
+class QDialogButtonBox;
+class QGraphicsScene;
+class QGraphicsView;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSqlRelationalTableModel;
+class QTableView;
+class QVBoxLayout;
 
 // "Baureihe-Gruppen (mit Bild)" maintains the series groups; the second
 // constructor builds the small "Baureihe-Gruppen" window that moves one
@@ -13,4 +25,57 @@ class LocGroupForm : public QDialog
 public:
     LocGroupForm(PictureScrollList* groupList, QWidget* parent);
     LocGroupForm(int seriesId, const QString& seriesName, int groupId, QWidget* parent);
+
+    // Group and series names are kept to 38 UTF-16 units; a surrogate pair
+    // that would be split is dropped whole.
+    static QString storedName(const QString& name);
+
+private slots:
+    void checktextEdits();
+    void addGroup();
+    void moveToGroup();
+    void showLocPicture();
+    void newLocPicture();
+    void changeLocPicture();
+    void deleteGroup();
+    void editLocModel();
+    void getTableViewIndex();
+
+private:
+    void buildGroupWindow();
+    void buildMoveWindow(const QString& seriesName);
+    QGroupBox* framedGrid(const QString& title, QGridLayout* grid);
+    QVBoxLayout* tableBox();
+    void setUpTable();
+    void refreshTable();
+    bool assignPicture();
+    void showPicture(const QString& path);
+    void clearPreview();
+    void reloadGroupList();
+    int currentGroupId() const;
+    bool hasCurrentRow() const;
+    void informNoCurrentRow();
+
+    bool m_managementMode;
+    int m_seriesId = 0;
+    bool m_picturePending = false;
+    QSqlRelationalTableModel* m_model = nullptr;
+    QTableView* m_view = nullptr;
+    QLabel* m_tableLabel = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLineEdit* m_nameEdit = nullptr;
+    QString m_pendingPath;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QPushButton* m_showButton = nullptr;
+    QPushButton* m_assignButton = nullptr;
+    QPushButton* m_changeButton = nullptr;
+    QPushButton* m_modelsButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QDialogButtonBox* m_entryBox = nullptr;
+    QDialogButtonBox* m_rowBox = nullptr;
+    QDialogButtonBox* m_closeBox = nullptr;
+    QGraphicsScene* m_previewScene = nullptr;
+    QGraphicsView* m_previewView = nullptr;
+    PictureScrollList* m_groupList = nullptr;
 };

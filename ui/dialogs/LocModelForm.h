@@ -2,10 +2,44 @@
 
 #include <QDialog>
 
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSqlRelationalTableModel;
+class QTableView;
+
 // "Baureihen": the series of one group.
 class LocModelForm : public QDialog
 {
     Q_OBJECT
 public:
     LocModelForm(int groupId, QWidget* parent);
+
+private slots:
+    void checktextEdits();
+    void addModel();
+    void moveModel();
+    void deleteModel();
+    void getTableViewIndex();
+
+private:
+    void buildWindow();
+    void setUpTable();
+    void refreshTable();
+    int currentSeriesId() const;
+
+    int m_groupId;
+    QSqlRelationalTableModel* m_model = nullptr;
+    QTableView* m_view = nullptr;
+    QLabel* m_tableLabel = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLineEdit* m_nameEdit = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QPushButton* m_moveButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QDialogButtonBox* m_entryBox = nullptr;
+    QDialogButtonBox* m_rowBox = nullptr;
+    QDialogButtonBox* m_closeBox = nullptr;
 };
