@@ -1,0 +1,145 @@
+#include "ui/scene/Picture.h"
+
+#include "storage/ColorSetting.h"
+#include "storage/ImageFile.h"
+#include "ui/scene/PictureScene.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGraphicsSceneMouseEvent>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+namespace {
+
+struct ButtonImage
+{
+    const char* path;
+    QSize size;
+};
+
+// Indexed by PictureKind; a kind without an image of its own looks like the edit button.
+const ButtonImage ButtonImages[] = {
+    {"./images/Bearbeiten-Button.png", QSize(25, 25)},
+    {"./images/Bearbeiten-Button.png", QSize(25, 25)},
+    {"./images/Loeschen-Button.png", QSize(25, 25)},
+    {"./images/leftArrow.png", QSize(20, 100)},
+    {"./images/rightArrow.png", QSize(20, 100)},
+    {"./images/lokCount.png", QSize(38, 22)},
+    {"./images/backArrow.png", QSize(100, 40)},
+    {"./images/more.png", QSize(100, 40)},
+};
+
+const ButtonImage& buttonImage(int kind)
+{
+    const int kinds = int(sizeof(ButtonImages) / sizeof(ButtonImages[0]));
+    return ButtonImages[kind > Photo && kind < kinds ? kind : EditButton];
+}
+
+// The photo's frame: 6 pixels centred on its edge, 3 of them outside the photo.
+const int PhotoFrameWidth = 6;
+// Pictures shipped as test data point into this folder of the author's machine.
+const char* const TestDataMarker = "mebo/Pictures/02Ravo";
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Picture", text);
+}
+
+}
+
+Picture::Picture(int kind)
+    : m_kind(kind)
+{
+    const ButtonImage& button = buttonImage(kind);
+    m_imagePath = button.path;
+    const QImage image = ImageFile::read(m_imagePath);
+    if (!image.isNull())
+        m_pixmap = QPixmap::fromImage(image.scaled(button.size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    setItemFlags();
+}
+
+Picture::Picture(const QPixmap& pixmap, const QString& imagePath, const QString& sourcePath)
+    : m_kind(Photo)
+    , m_pixmap(pixmap)
+    , m_sourcePath(sourcePath)
+    , m_imagePath(imagePath)
+    , m_frame(true)
+    , m_fill(true)
+    , m_frameWidth(PhotoFrameWidth)
+    , m_frameColor(ColorSetting::instance()->colorScheme().frameColor())
+{
+    setItemFlags();
+}
+
+Picture::~Picture() = default;
+
+void Picture::setItemFlags()
+{
+    setAcceptDrops(true);
+    setFlag(ItemIsMovable, false);
+    setFlag(ItemIsSelectable, false);
+}
+
+QRectF Picture::boundingRect() const
+{
+    const QRectF r = m_pixmap.rect();
+    return QRectF(r.x() - 4, r.y(), r.width() + 8, r.height());
+}
+
+QPainterPath Picture::shape() const
+{
+    QPainterPath path;
+    path.addRect(boundingRect());
+    return path;
+}
+
+void Picture::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    if (m_pixmap.isNull())
+        return;
+    if (m_frame)
+        painter->setPen(QPen(QBrush(m_frameColor), m_frameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    if (m_fill && m_frame)
+        painter->setBrush(QBrush(m_fillColor));
+    const QRect r = m_pixmap.rect();
+    if (m_kind == Photo)
+        painter->drawRect(r);
+    painter->drawPixmap(r, m_pixmap);
+}
+
+// Accepting the press, photos included, keeps this item the grabber, so the
+// following double click reaches it instead of turning into a second press.
+void Picture::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+    if (m_kind != Photo)
+        PictureScene::handlePress(this);
+}
+
+// Deliberately not the base handler: it would repeat the press of a button.
+void Picture::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    event->accept();
+    if (m_kind == Photo)
+        openSourceFile();
+}
+
+void Picture::openSourceFile() const
+{
+    QFile file(m_sourcePath);
+    if (file.open(QIODevice::ReadOnly)) {
+        file.close();
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_sourcePath));
+    } else if (m_sourcePath.contains(QLatin1String(TestDataMarker))) {
+        QMessageBox::warning(nullptr, tr("Datei-Fehler"),
+                             tr("Bilddatei stammt aus den mitgelieferten Testdaten, das Original ist nicht vorhanden!"),
+                             QMessageBox::Ok);
+    } else {
+        QMessageBox::warning(nullptr, tr("Datei-Fehler"), tr("Bilddatei existiert nicht mehr unter diesem Verzeichnis!"),
+                             QMessageBox::Ok);
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QGraphicsPixmapItem>
+#include <QPixmap>
+#include <QString>
+
+// What a Picture item is; a press acts by kind.
+enum PictureKind {
+    Photo = 0,
+    EditButton = 1,
+    DeleteButton = 2,
+    LeftArrow = 3,
+    RightArrow = 4,
+    CountBadge = 5,
+    BackButton = 6,
+    MoreButton = 7
+};
+
+// Every image of the browsing scene that reacts to the mouse: an entry's
+// photo, a tile button or a page button. It draws a pixmap of its own (the
+// base class's stays empty) so that a photo can carry its frame.
+class Picture : public QGraphicsPixmapItem
+{
+public:
+    enum { Type = UserType + 1 };
+    int type() const override { return Type; }
+
+    // A button: the kind's image from ./images, scaled to the kind's size.
+    explicit Picture(int kind);
+    // A photo: the program's copy at imagePath, the user's file at sourcePath.
+    Picture(const QPixmap& pixmap, const QString& imagePath, const QString& sourcePath);
+    ~Picture() override;
+
+    int kind() const { return m_kind; }
+    int id() const { return m_id; }
+    void setId(int entryId) { m_id = entryId; }
+    QString key() const { return m_key; }
+    void setKey(const QString& key) { m_key = key; }
+    // For a count badge the locomotive number.
+    QString text() const { return m_text; }
+    void setText(const QString& text) { m_text = text; }
+    const QPixmap& picture() const { return m_pixmap; }
+    QString imagePath() const { return m_imagePath; }
+    QString sourcePath() const { return m_sourcePath; }
+
+    QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+
+private:
+    void setItemFlags();
+    void openSourceFile() const;
+
+    int m_kind;
+    int m_id = 0;
+    QString m_text;
+    QString m_key;
+    QPixmap m_pixmap;
+    QString m_sourcePath;
+    QString m_imagePath;
+    bool m_frame = false;
+    bool m_fill = false;
+    int m_frameWidth = 0;
+    QColor m_frameColor = Qt::white;
+    QColor m_fillColor = Qt::white;
+};

@@ -1,0 +1,179 @@
+#include "ui/scene/TilePicture.h"
+
+#include "storage/ImageFile.h"
+#include "ui/scene/Picture.h"
+
+#include <QFile>
+#include <QGraphicsScene>
+#include <QPixmap>
+#include <QVariant>
+
+namespace {
+
+// The key of the pictures of an entry that shows them all at once.
+const QString SinglePairKey = QString(QChar(0x00FF));
+const double ColumnWidth = 300.0;
+// A portrait photo stays just inside the 200 pixel band of the tile.
+const double PortraitBound = 199.98;
+const double HeightLimit = 200.0;
+const int ShownHeight = 200;
+const int EvenColumnX = 415;
+const int OddColumnX = 440;
+
+struct KeySlot
+{
+    int slot;
+    int arrowKind;
+};
+
+// Pictures 0 and 1, 2 and 3, 4 and 5 share a key; the right arrow of a pair
+// leads to the next pair, the left arrow to the previous one.
+KeySlot keySlot(int index, int count)
+{
+    switch (index) {
+    case 0:
+        return {0, -1};
+    case 1:
+        return {0, RightArrow};
+    case 2:
+        return {2, LeftArrow};
+    case 3:
+        return {2, count >= 5 ? RightArrow : -1};
+    case 4:
+        return {4, LeftArrow};
+    case 5:
+        return {4, -1};
+    default:
+        return {index, -1};
+    }
+}
+
+}
+
+TilePicture::TilePicture(int entryId, int index, int count, const QString& copyPath, const QString& sourcePath)
+    : m_entryId(entryId)
+    , m_index(index)
+    , m_count(count)
+    , m_key(SinglePairKey)
+    , m_copyPath(copyPath)
+    , m_sourcePath(sourcePath)
+{
+    const QSize size = ImageFile::size(copyPath);
+    if (size.isValid()) {
+        m_width = size.width();
+        m_height = size.height();
+    }
+}
+
+TilePicture::~TilePicture()
+{
+    delete m_arrow;
+}
+
+QList<TilePicture*> TilePicture::makeTilePictures(const QList<QSqlRecord>& pictureRecords, int top, int entryId)
+{
+    QList<TilePicture*> pictures;
+    bool portrait = false;
+    const int count = int(pictureRecords.size());
+    for (int k = 0; k < count; ++k) {
+        const QSqlRecord& record = pictureRecords.at(k);
+        QFile copy(record.value("pictAuxPath").toString());
+        if (!copy.open(QIODevice::ReadOnly))
+            continue;
+        if (!portrait)
+            portrait = record.value("pictWidth").toInt() < record.value("pictHeight").toInt();
+        pictures.append(new TilePicture(entryId, k, count, copy.fileName(), record.value("pictOrigPath").toString()));
+    }
+    for (TilePicture* picture : pictures) {
+        picture->layOut(top, portrait);
+        picture->assignKey(top);
+    }
+    return pictures;
+}
+
+QSizeF TilePicture::fitInto(double width, double height, double bound)
+{
+    if (width < bound && height < bound)
+        return QSizeF(qRound(width), qRound(height));
+    QSizeF fitted = width < height ? QSizeF(width / (height / bound), bound) : QSizeF(bound, height / (width / bound));
+    if (fitted.height() > HeightLimit)
+        fitted = QSizeF(fitted.width() / (fitted.height() / HeightLimit), HeightLimit);
+    return fitted;
+}
+
+void TilePicture::layOut(int top, bool portrait)
+{
+    m_top = top;
+    m_portraitLayout = portrait;
+    const double bound = m_height > m_width ? PortraitBound : ColumnWidth;
+    m_scaledSize = fitInto(m_width, m_height, bound);
+    m_shownHeight = ShownHeight;
+
+    const int column = m_index % 2;
+    const double sw = m_scaledSize.width();
+    const double sh = m_scaledSize.height();
+    double offsetX = ColumnWidth * column;
+    double offsetY = 0;
+    if (sh > sw || sw < ColumnWidth)
+        offsetX += int(ColumnWidth - sw) / 2;
+    else if (m_portraitLayout || sh < HeightLimit)
+        offsetY = (ColumnWidth * 0.6666 - sh) * 0.5;
+    m_x = qRound(offsetX) + (column == 0 ? EvenColumnX : OddColumnX);
+    m_y = qRound(offsetY) + top;
+}
+
+void TilePicture::assignKey(int top)
+{
+    if (m_count <= 2)
+        return;
+    const KeySlot slot = keySlot(m_index, m_count);
+    m_key = QString("%1-%2").arg(top).arg(slot.slot);
+    if (slot.arrowKind < 0)
+        return;
+    m_arrow = new Picture(slot.arrowKind);
+    m_arrow->setKey(m_key);
+}
+
+int TilePicture::arrowKind() const
+{
+    return m_arrow ? m_arrow->kind() : -1;
+}
+
+// Decodes at the shown size; a copy that turns out unreadable takes its
+// place as an empty 0 x 0 picture.
+void TilePicture::decode()
+{
+    m_decoded = true;
+    if (m_width == 0 && m_height == 0)
+        return;
+    const QSize shown(qRound(m_scaledSize.width()), qRound(m_scaledSize.height()));
+    const QImage image = ImageFile::read(m_copyPath, shown.isEmpty() ? QSize() : shown);
+    if (image.isNull()) {
+        m_width = 0;
+        m_height = 0;
+        layOut(m_top, m_portraitLayout);
+        return;
+    }
+    m_scaledImage = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+int TilePicture::place(QGraphicsScene* scene, int entryId)
+{
+    if (!m_decoded)
+        decode();
+    Picture* photo = new Picture(QPixmap::fromImage(m_scaledImage), m_copyPath, m_sourcePath);
+    photo->setKey(m_key);
+    photo->setPos(m_x, m_y);
+    scene->addItem(photo);
+    if (m_arrow) {
+        Picture* arrow = new Picture(m_arrow->kind());
+        arrow->setKey(m_arrow->key());
+        arrow->setId(entryId);
+        const double sw = m_scaledSize.width();
+        const double sh = m_scaledSize.height();
+        const int arrowX = m_index % 2 == 0 ? m_x - 25 : m_x + int(sw + 5.0);
+        arrow->setPos(arrowX, int(0.5 * sh - 50.0 + m_y));
+        scene->addItem(arrow);
+    }
+    return m_shownHeight;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QSqlRecord>
+#include <QString>
+
+class Picture;
+class QGraphicsScene;
+
+// One photo of an entry tile: the program's copy, scaled to fit its column,
+// its spot in the scene, and the arrow that pages through the entry's
+// photos two at a time. The copy is decoded, at the size it is shown, only
+// when the photo is placed for the first time.
+class TilePicture
+{
+public:
+    static QList<TilePicture*> makeTilePictures(const QList<QSqlRecord>& pictureRecords, int top, int entryId);
+    ~TilePicture();
+
+    TilePicture(const TilePicture&) = delete;
+    TilePicture& operator=(const TilePicture&) = delete;
+
+    // Adds the photo and its arrow, if any, to scene; returns the height the
+    // tile reserves for it.
+    int place(QGraphicsScene* scene, int entryId);
+
+    QString key() const { return m_key; }
+    int entryId() const { return m_entryId; }
+
+    // Fits width x height into bound, then limits the height to 200; sizes
+    // below bound on both sides stay as they are.
+    static QSizeF fitInto(double width, double height, double bound);
+
+    int index() const { return m_index; }
+    int count() const { return m_count; }
+    int x() const { return m_x; }
+    int y() const { return m_y; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int shownHeight() const { return m_shownHeight; }
+    QSizeF scaledSize() const { return m_scaledSize; }
+    bool portraitLayout() const { return m_portraitLayout; }
+    // The arrow's PictureKind, or -1 when the photo has none.
+    int arrowKind() const;
+    QString copyPath() const { return m_copyPath; }
+    QString sourcePath() const { return m_sourcePath; }
+    // Null until the photo was placed once, and for a copy that cannot be read.
+    const QImage& scaledImage() const { return m_scaledImage; }
+
+private:
+    TilePicture(int entryId, int index, int count, const QString& copyPath, const QString& sourcePath);
+
+    void layOut(int top, bool portrait);
+    void assignKey(int top);
+    void decode();
+
+    int m_entryId;
+    int m_index;
+    int m_x = 0;
+    int m_y = 0;
+    int m_top = 0;
+    bool m_portraitLayout = false;
+    int m_count;
+    QString m_key;
+    Picture* m_arrow = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    int m_shownHeight = 200;
+    QSizeF m_scaledSize;
+    QString m_copyPath;
+    QString m_sourcePath;
+    bool m_decoded = false;
+    QImage m_scaledImage;
+};
