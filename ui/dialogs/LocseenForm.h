@@ -1,6 +1,23 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class QDateEdit;
+class QDialogButtonBox;
+class QGraphicsScene;
+class QGraphicsView;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSqlRecord;
+class QSqlRelationalTableModel;
+class QTableView;
+class QTextEdit;
 
 // Captures a new entry (entry id -1) or edits an existing one, with up to
 // six pictures.
@@ -11,6 +28,74 @@ public:
     LocseenForm(int entryId, int seriesId, QWidget* parent);
     ~LocseenForm() override;
 
+    // An entry that vanished before the form was opened is announced and
+    // the form closes at once, having written nothing.
+    int exec() override;
     void done(int result) override;
     bool getResult(int* entryId, QString* number);
+
+private slots:
+    void checktextEdits();
+    void addLocseen();
+    void showLocPicture();
+    void newLocPicture();
+    void deleteLocPicture();
+    void getTableViewIndex();
+
+private:
+    void createButtons();
+    void loadEntry(const QSqlRecord& entry);
+    void connectSignals();
+    void layOut();
+    QLayout* pictureTableBox();
+
+    void insertLocseen();
+    void updateLocseen(int entryId);
+    bool isChanged() const;
+    void storeLoadedValues();
+    void setupPictureTable();
+    void refreshPictureTable(int entryId);
+    void clearInputs();
+    QString flattenComment() const;
+    static QString truncated(const QString& text, int maximum);
+    void showPicture(const QString& path);
+    void clearPreview();
+    QVariant selectedPicture(int column) const;
+    void informNoRowChosen();
+
+    int m_entryId = 0;
+    int m_seriesId;
+    bool m_picturesChanged = false;
+    bool m_newEntry = true;
+    bool m_tracking = false;
+    bool m_changed = false;
+    // The entry asked for in edit mode was not found.
+    bool m_missing = false;
+    int m_requestedId;
+    QString m_loadedNumber;
+    QString m_loadedPlace;
+    std::optional<QDate> m_loadedSeenDate;
+    QString m_loadedComment;
+    QSqlRelationalTableModel* m_pictureModel;
+    QTableView* m_pictureTable;
+    QLabel* m_tableLabel;
+    QLabel* m_numberLabel;
+    QLabel* m_seriesLabel;
+    QLabel* m_placeLabel;
+    QLabel* m_commentLabel;
+    QLineEdit* m_numberField;
+    QLineEdit* m_placeField;
+    QDate m_startDate;
+    QTextEdit* m_commentField;
+    QLineEdit* m_seriesField;
+    QPushButton* m_saveButton;
+    QPushButton* m_closeButton;
+    QPushButton* m_showButton;
+    QPushButton* m_newPictureButton;
+    QPushButton* m_removeButton;
+    QDialogButtonBox* m_buttonBox;
+    QLabel* m_dateLabel;
+    QDateEdit* m_seenDateField;
+    QGraphicsScene* m_previewScene;
+    QGraphicsView* m_previewView;
 };

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QList>
+#include <QSqlRecord>
 #include <QWidget>
 
+class PictureItem;
+class QGridLayout;
 class SceneNavigator;
 
 // The column of group pictures on the left of the main window.
@@ -11,4 +15,11 @@ public:
     explicit PictureScrollList(SceneNavigator* navigator);
 
     void reloadGroups();
+
+private:
+    void fill(const QList<QSqlRecord>& groups);
+
+    QGridLayout* m_grid = nullptr;
+    QList<PictureItem*> m_buttons;
+    SceneNavigator* m_navigator;
 };

@@ -1,0 +1,471 @@
+#include "ui/dialogs/LocseenForm.h"
+
+#include "storage/ImageFile.h"
+#include "storage/LocDataManager.h"
+#include "ui/dialogs/DialogPrompt.h"
+#include "ui/dialogs/LocPictureForm.h"
+
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlRelationalTableModel>
+#include <QTableView>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* InsertStatement = "INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, startdate, locseendate) "
+                              "VALUES (:num, :lsid, :ort, :kmt, :sdate, :lsdate) ";
+const char* UpdateStatement =
+    "UPDATE loc_seen SET nummer = :num, ort = :ort, kommentar = :kmt,  locseendate = :seend WHERE id = %1";
+const char* DeletePictureStatement = "DELETE FROM loc_picture WHERE id = %1";
+const char* PictureFilter = "locpictureid = %1";
+
+// Two characters below the declared column widths.
+const int NumberLimit = 18;
+const int PlaceLimit = 38;
+const int CommentLimit = 198;
+
+const int MaxPictures = 6;
+const int PreviewBound = 400;
+const double PreviewCentre = 210;
+
+enum PictureColumn { IdColumn = 0, AuxPathColumn = 1, OrigPathColumn = 2, HeightColumn = 3, WidthColumn = 4,
+                     EntryColumn = 5 };
+
+const char* DialogFont = "Helvetica [Cronyx]";
+
+}
+
+LocseenForm::LocseenForm(int entryId, int seriesId, QWidget* parent)
+    : QDialog(parent)
+    , m_seriesId(seriesId)
+    , m_requestedId(entryId)
+    , m_pictureModel(nullptr)
+    , m_pictureTable(new QTableView)
+    , m_tableLabel(new QLabel(tr("Verzeichnisse der Bilder")))
+    , m_numberLabel(new QLabel(tr("Nu&mmer:")))
+    , m_seriesLabel(new QLabel(tr("Baureihe:")))
+    , m_placeLabel(new QLabel(tr("&Ort:")))
+    , m_commentLabel(new QLabel(tr("&Kommentar:")))
+    , m_numberField(new QLineEdit)
+    , m_placeField(new QLineEdit)
+    , m_commentField(new QTextEdit)
+    , m_seriesField(new QLineEdit)
+    , m_saveButton(new QPushButton(tr("Speichern")))
+    , m_closeButton(new QPushButton(tr("Schliessen")))
+    , m_showButton(new QPushButton(tr("&Bild zeigen")))
+    , m_newPictureButton(new QPushButton(tr("Neues Bild")))
+    , m_removeButton(new QPushButton(tr("Bild entfernen")))
+    , m_buttonBox(new QDialogButtonBox)
+    , m_dateLabel(new QLabel(tr("Gesehen am:")))
+    , m_seenDateField(new QDateEdit)
+    , m_previewScene(new QGraphicsScene(0, 0, 420, 420, this))
+    , m_previewView(new QGraphicsView(m_previewScene))
+{
+    m_commentLabel->setAlignment(Qt::AlignTop);
+    m_commentField->setMaximumHeight(74);
+    m_seriesField->setEnabled(false);
+    if (seriesId != 0)
+        m_seriesField->setText(LocDataManager::instance()->getModelNameFromDb(seriesId));
+    if (entryId == -1) {
+        clearInputs();
+        m_startDate = QDate::currentDate();
+        m_seenDateField->setCalendarPopup(true);
+        m_seenDateField->setDate(QDate::currentDate());
+        m_dateLabel->setBuddy(m_seenDateField);
+    }
+    createButtons();
+
+    QList<QSqlRecord> rows;
+    LocDataManager::instance()->getLocseen(entryId, rows);
+    if (entryId != -1 && rows.size() == 1)
+        loadEntry(rows.first());
+    m_missing = entryId != -1 && m_newEntry;
+    // Pictures of a vanished entry would belong to no entry.
+    if (m_missing)
+        m_newPictureButton->setEnabled(false);
+
+    setupPictureTable();
+    refreshPictureTable(m_entryId);
+    if (m_entryId == 0)
+        clearInputs();
+    connectSignals();
+    layOut();
+    m_numberField->setFocus(Qt::OtherFocusReason);
+    setMaximumSize(1500, 520);
+    setWindowIcon(QIcon("./Lok.ico"));
+    setWindowTitle(tr("Edit Ravo-Eintrag"));
+    m_tracking = true;
+}
+
+LocseenForm::~LocseenForm()
+{
+    m_pictureModel->clear();
+}
+
+void LocseenForm::createButtons()
+{
+    m_saveButton->setEnabled(false);
+    m_showButton->setEnabled(false);
+    m_removeButton->setEnabled(false);
+    if (m_requestedId == -1)
+        m_newPictureButton->setEnabled(false);
+    m_buttonBox->addButton(m_closeButton, QDialogButtonBox::AcceptRole);
+    for (QPushButton* button : {m_saveButton, m_showButton, m_newPictureButton, m_removeButton})
+        m_buttonBox->addButton(button, QDialogButtonBox::ActionRole);
+}
+
+void LocseenForm::loadEntry(const QSqlRecord& entry)
+{
+    m_newEntry = false;
+    m_numberField->setText(entry.value("nummer").toString());
+    m_numberField->setEnabled(false);
+    m_placeField->setText(entry.value("ort").toString());
+    m_commentField->setPlainText(entry.value("kommentar").toString());
+    m_seenDateField->setDate(entry.value("locseendate").toDate());
+    m_seriesId = entry.value("locseenid").toInt();
+    m_seriesField->setText(LocDataManager::instance()->getModelNameFromDb(m_seriesId));
+    storeLoadedValues();
+    m_entryId = entry.value("id").toInt();
+}
+
+void LocseenForm::connectSignals()
+{
+    connect(m_numberField, &QLineEdit::editingFinished, this, &LocseenForm::checktextEdits);
+    connect(m_placeField, &QLineEdit::textChanged, this, &LocseenForm::checktextEdits);
+    connect(m_commentField, &QTextEdit::cursorPositionChanged, this, &LocseenForm::checktextEdits);
+    connect(m_seenDateField, &QDateEdit::dateChanged, this, &LocseenForm::checktextEdits);
+    connect(m_saveButton, &QPushButton::clicked, this, &LocseenForm::addLocseen);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_showButton, &QPushButton::clicked, this, &LocseenForm::showLocPicture);
+    connect(m_newPictureButton, &QPushButton::clicked, this, &LocseenForm::newLocPicture);
+    connect(m_removeButton, &QPushButton::clicked, this, &LocseenForm::deleteLocPicture);
+    connect(m_pictureTable, &QTableView::clicked, this, &LocseenForm::getTableViewIndex);
+}
+
+void LocseenForm::layOut()
+{
+    m_numberLabel->setBuddy(m_numberField);
+    m_seriesLabel->setBuddy(m_seriesField);
+    m_placeLabel->setBuddy(m_placeField);
+    m_commentLabel->setBuddy(m_commentField);
+
+    auto* grid = new QGridLayout;
+    grid->setSpacing(4);
+    grid->addWidget(m_numberLabel, 0, 0);
+    grid->addWidget(m_numberField, 0, 1, 1, 2);
+    grid->addWidget(m_seriesLabel, 1, 0);
+    grid->addWidget(m_seriesField, 1, 1);
+    grid->addWidget(m_placeLabel, 2, 0);
+    grid->addWidget(m_placeField, 2, 1);
+    grid->addWidget(m_commentLabel, 3, 0);
+    grid->addWidget(m_commentField, 3, 1, 1, 2);
+    grid->addWidget(m_dateLabel, 4, 0);
+    grid->addWidget(m_seenDateField, 4, 1);
+    grid->addWidget(new QLabel(tr("  *Datum wird aus dem Bild gelesen!")), 4, 2);
+    grid->addWidget(new QLabel(" "), 5, 1);
+    grid->addLayout(pictureTableBox(), 6, 0, 1, 3);
+    grid->setRowMinimumHeight(7, 10);
+    grid->setRowStretch(7, 1);
+    grid->addWidget(m_buttonBox, 8, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+
+    auto* group = new QGroupBox(tr("Ravo erfassen / bearbeiten"));
+    group->setFont(QFont(DialogFont, 9));
+    group->setLayout(grid);
+
+    m_previewScene->setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
+    m_previewView->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                                  QPainter::SmoothPixmapTransform);
+    m_previewView->setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
+
+    auto* main = new QHBoxLayout(this);
+    main->addWidget(group);
+    main->addWidget(m_previewView);
+}
+
+QLayout* LocseenForm::pictureTableBox()
+{
+    m_tableLabel->setBuddy(m_pictureTable);
+    auto* box = new QVBoxLayout;
+    box->addWidget(m_tableLabel);
+    box->addWidget(m_pictureTable);
+    return box;
+}
+
+void LocseenForm::setupPictureTable()
+{
+    m_pictureModel = new QSqlRelationalTableModel(this, QSqlDatabase::database());
+    m_pictureModel->setTable("loc_picture");
+    // No display column: the entry id stays a plain number.
+    m_pictureModel->setRelation(EntryColumn, QSqlRelation("loc_seen", "id", ""));
+    m_pictureModel->setSort(IdColumn, Qt::AscendingOrder);
+    m_pictureModel->select();
+    m_pictureModel->setHeaderData(AuxPathColumn, Qt::Horizontal, tr("Aktueller Pfad"));
+    m_pictureModel->setHeaderData(OrigPathColumn, Qt::Horizontal, tr("Ursprünglicher Pfad"));
+
+    m_pictureTable->setModel(m_pictureModel);
+    m_pictureTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_pictureTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pictureTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pictureTable->horizontalHeader()->setStretchLastSection(true);
+    for (int column : {IdColumn, HeightColumn, WidthColumn, EntryColumn})
+        m_pictureTable->setColumnHidden(column, true);
+}
+
+void LocseenForm::refreshPictureTable(int entryId)
+{
+    m_pictureModel->setFilter(QString(PictureFilter).arg(entryId));
+    m_pictureModel->select();
+    m_pictureTable->horizontalHeader()->setVisible(m_pictureModel->rowCount() > 0);
+    m_showButton->setEnabled(false);
+    m_removeButton->setEnabled(false);
+}
+
+void LocseenForm::clearInputs()
+{
+    m_numberField->clear();
+    m_placeField->clear();
+    m_commentField->clear();
+}
+
+int LocseenForm::exec()
+{
+    if (!m_missing)
+        return QDialog::exec();
+    QMessageBox::information(parentWidget(), tr("Eintrag fehlt"),
+                             tr("Der Eintrag %1 existiert nicht mehr.").arg(m_requestedId), QMessageBox::Ok);
+    setResult(QDialog::Rejected);
+    return QDialog::Rejected;
+}
+
+// Every way of closing passes here, so a stored entry's pending changes
+// are never lost.
+void LocseenForm::done(int result)
+{
+    if (m_entryId > 0)
+        updateLocseen(m_entryId);
+    m_changed = isChanged() || m_picturesChanged;
+    QDialog::done(result);
+}
+
+bool LocseenForm::getResult(int* entryId, QString* number)
+{
+    *entryId = m_entryId;
+    *number = m_numberField->text();
+    return m_changed;
+}
+
+void LocseenForm::checktextEdits()
+{
+    if (!m_tracking)
+        return;
+    if (m_newEntry) {
+        if (!m_numberField->text().isEmpty() && !m_commentField->toPlainText().isEmpty() &&
+            !m_placeField->text().isEmpty())
+            m_saveButton->setEnabled(true);
+    } else if (isChanged()) {
+        m_saveButton->setEnabled(true);
+    }
+}
+
+bool LocseenForm::isChanged() const
+{
+    if (!m_loadedSeenDate)
+        return false;
+    return m_numberField->text() != m_loadedNumber || m_placeField->text() != m_loadedPlace ||
+           m_seenDateField->date() != *m_loadedSeenDate || m_commentField->toPlainText() != m_loadedComment;
+}
+
+void LocseenForm::storeLoadedValues()
+{
+    m_loadedNumber = m_numberField->text();
+    m_loadedPlace = m_placeField->text();
+    m_loadedComment = m_commentField->toPlainText();
+    m_loadedSeenDate = m_seenDateField->date();
+}
+
+QString LocseenForm::flattenComment() const
+{
+    QString comment = m_commentField->toPlainText();
+    comment.replace(QChar('\n'), QChar(' '));
+    comment.replace(QChar('\t'), QChar(' '));
+    return comment;
+}
+
+// Counts UTF-16 code units; a character outside the BMP that straddles the
+// limit is dropped whole rather than leaving half a surrogate pair.
+QString LocseenForm::truncated(const QString& text, int maximum)
+{
+    if (text.size() <= maximum)
+        return text;
+    int length = maximum;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+void LocseenForm::addLocseen()
+{
+    if (m_entryId == 0)
+        insertLocseen();
+    else
+        updateLocseen(m_entryId);
+    m_saveButton->setEnabled(false);
+}
+
+void LocseenForm::insertLocseen()
+{
+    QSqlQuery query;
+    query.prepare(InsertStatement);
+    query.bindValue(":num", truncated(m_numberField->text(), NumberLimit));
+    query.bindValue(":lsid", m_seriesId);
+    query.bindValue(":ort", truncated(m_placeField->text(), PlaceLimit));
+    query.bindValue(":kmt", truncated(flattenComment(), CommentLimit));
+    query.bindValue(":sdate", m_startDate);
+    query.bindValue(":lsdate", m_seenDateField->date());
+    if (query.exec()) {
+        m_entryId = query.lastInsertId().toInt();
+        m_newPictureButton->setEnabled(true);
+    } else {
+        QMessageBox::information(this, tr("DB-Insert"), query.lastError().text(), QMessageBox::Ok);
+    }
+    // The typed values are the entry now; only its date may still follow a picture.
+    m_tracking = false;
+    m_loadedSeenDate = m_seenDateField->date();
+    m_numberField->setEnabled(false);
+    m_placeField->setEnabled(false);
+    m_commentField->setEnabled(false);
+}
+
+void LocseenForm::updateLocseen(int entryId)
+{
+    if (entryId < 1 || !isChanged())
+        return;
+    QSqlQuery query;
+    query.prepare(QString(UpdateStatement).arg(entryId));
+    query.bindValue(":num", truncated(m_numberField->text(), NumberLimit));
+    query.bindValue(":ort", truncated(m_placeField->text(), PlaceLimit));
+    query.bindValue(":kmt", truncated(flattenComment(), CommentLimit));
+    query.bindValue(":seend", m_seenDateField->date());
+    if (!query.exec())
+        QMessageBox::information(this, tr("DB-Update"), query.lastError().text(), QMessageBox::Ok);
+}
+
+QVariant LocseenForm::selectedPicture(int column) const
+{
+    const int row = m_pictureTable->currentIndex().row();
+    return m_pictureModel->data(m_pictureModel->index(row, column));
+}
+
+void LocseenForm::informNoRowChosen()
+{
+    QMessageBox::information(
+        this, tr("File-Info"),
+        tr("Die Bild-Datei konnte nicht gefunden\n-> klicken Sie auf einen Verzeichnis-Eintrag!"), QMessageBox::Ok);
+}
+
+void LocseenForm::showLocPicture()
+{
+    if (!m_pictureTable->currentIndex().isValid()) {
+        informNoRowChosen();
+        return;
+    }
+    showPicture(selectedPicture(AuxPathColumn).toString());
+}
+
+void LocseenForm::newLocPicture()
+{
+    if (LocDataManager::instance()->countPicturesOfLocseen(m_entryId) >= MaxPictures) {
+        QMessageBox::information(this, tr("max. Anzahl Bilder"), tr("Es sind max. 6 Bilder pro Eintrag zulässig!"),
+                                 QMessageBox::Ok);
+        return;
+    }
+    LocPictureForm form(m_entryId, this);
+    form.exec();
+    if (!form.isSaved())
+        return;
+    refreshPictureTable(m_entryId);
+    showPicture(form.auxPath());
+    if (const QDate* fileDate = form.fileDate()) {
+        m_seenDateField->setDate(*fileDate);
+        if (m_loadedSeenDate && *m_loadedSeenDate != *fileDate)
+            m_saveButton->setEnabled(true);
+    }
+    m_picturesChanged = true;
+}
+
+void LocseenForm::deleteLocPicture()
+{
+    if (!m_pictureTable->currentIndex().isValid()) {
+        informNoRowChosen();
+        return;
+    }
+    const int pictureId = selectedPicture(IdColumn).toInt();
+    const QString auxPath = selectedPicture(AuxPathColumn).toString();
+    if (!DialogPrompt::askYesNo(this, tr("Bild Entfernen"), tr("Soll das gewählte Bild gelöscht werden?")))
+        return;
+    QSqlQuery query;
+    if (query.exec(QString(DeletePictureStatement).arg(pictureId))) {
+        // Only a copy that is really there and readable is ours to remove.
+        QFile copy(auxPath);
+        if (copy.open(QIODevice::ReadOnly)) {
+            copy.close();
+            copy.remove();
+        }
+    } else {
+        QMessageBox::information(this, tr("DB-Delete"), query.lastError().text(), QMessageBox::Ok);
+    }
+    refreshPictureTable(m_entryId);
+    clearPreview();
+    m_picturesChanged = true;
+}
+
+void LocseenForm::getTableViewIndex()
+{
+    m_showButton->setEnabled(true);
+    m_removeButton->setEnabled(true);
+}
+
+void LocseenForm::clearPreview()
+{
+    m_previewScene->clear();
+}
+
+void LocseenForm::showPicture(const QString& path)
+{
+    clearPreview();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QMessageBox::information(this, tr("File-Info"), tr("Die Datei konnte nicht gefunden werden!"),
+                                 QMessageBox::Ok);
+        return;
+    }
+    file.close();
+    const QImage image = ImageFile::read(path);
+    const QPair<double, double> size =
+        LocPictureForm::fitSize(image.width(), image.height(), PreviewBound, PreviewBound);
+    const QImage scaled = image.scaled(qRound(size.first), qRound(size.second), Qt::IgnoreAspectRatio,
+                                       Qt::FastTransformation);
+    auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(scaled));
+    item->setPos(PreviewCentre - size.first / 2, PreviewCentre - size.second / 2);
+    m_previewScene->addItem(item);
+}

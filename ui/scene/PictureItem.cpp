@@ -1,0 +1,65 @@
+#include "ui/scene/PictureItem.h"
+
+#include "storage/ImageFile.h"
+#include "storage/LocDataManager.h"
+#include "ui/dialogs/OptionDialog.h"
+#include "ui/scene/SceneNavigator.h"
+
+#include <QMessageBox>
+#include <QMouseEvent>
+
+namespace {
+
+const double IconImageSide = 120;
+
+// The longer side becomes 120, small pictures included; the button then
+// draws it within its icon size.
+QSize iconImageSize(const QSize& imageSize)
+{
+    const double width = imageSize.width();
+    const double height = imageSize.height();
+    if (height <= width)
+        return QSize(qRound(IconImageSide), qRound(height / (width / IconImageSide)));
+    return QSize(qRound(width / (height / IconImageSide)), qRound(IconImageSide));
+}
+
+}
+
+PictureItem::PictureItem(int groupId, const QString& picturePath, SceneNavigator* navigator)
+    : QToolButton(nullptr)
+    , m_groupId(groupId)
+    , m_picturePath(picturePath)
+    , m_navigator(navigator)
+{
+}
+
+// A group without a readable picture keeps a button without icon; it
+// still opens the query dialog.
+void PictureItem::loadIcon()
+{
+    const QImage image = ImageFile::read(m_picturePath);
+    if (image.isNull())
+        return;
+    const QSize size = iconImageSize(image.size());
+    setIcon(QIcon(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation))));
+}
+
+// The tool button's own handling is skipped on purpose: the picture shows
+// no pressed state and emits no clicked().
+void PictureItem::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    QList<QSqlRecord> series;
+    LocDataManager::instance()->getLocModels(m_groupId, series);
+    if (series.isEmpty()) {
+        QMessageBox::warning(nullptr, tr("Keine Daten"), tr("Es wurden noch keine Baureihen unter dieser Gruppe erfasst!"),
+                             QMessageBox::Ok);
+        return;
+    }
+    OptionDialog dialog(series, m_groupId, nullptr);
+    if (dialog.exec() != 1)
+        return;
+    const int seriesId = series.at(dialog.getModelPosition() - 1).value("id").toInt();
+    m_navigator->showSeries(&dialog, seriesId);
+}
