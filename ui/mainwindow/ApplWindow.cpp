@@ -1,17 +1,294 @@
 #include "ui/mainwindow/ApplWindow.h"
 
 #include "storage/ColorSetting.h"
+#include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
+#include "ui/dialogs/LocGroupForm.h"
+#include "ui/scene/PictureScene.h"
+#include "ui/scene/PictureScrollList.h"
+#include "ui/scene/SceneNavigator.h"
+#include "ui/scene/StartView.h"
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QGraphicsView>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTime>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const char* BackgroundImage = ":/images/BGround.png";
+
+struct SceneFont
+{
+    const char* style;
+    int points;
+    int pixels;
+};
+
+// The order is the font table's: fontAt(0) .. fontAt(5).
+const SceneFont SceneFonts[] = {{"bold", 14, 23},  {"italic", 12, 20}, {"bold", 10, 16},
+                                {"italic", 10, 16}, {"italic", 9, 15},  {"italic", 8, 13}};
+
+struct MenuColor
+{
+    const char* text;
+    QColor color;
+};
+
+QList<MenuColor> menuColors()
+{
+    return {{"grau", Qt::gray},
+            {"weiss", Qt::white},
+            {"schwarz", Qt::black},
+            {"blau", QColor(185, 230, 255)},
+            {"gelb", QColor(250, 255, 175)},
+            {"grün", QColor(145, 255, 200)}};
+}
+
+QBrush solid(const QColor& color)
+{
+    return QBrush(color, Qt::SolidPattern);
+}
+
+}
 
 ApplWindow::ApplWindow()
+    : QMainWindow(nullptr)
+    , m_settings(ColorSetting::instance())
 {
-    ColorSetting::instance();
-    LocDataManager::instance();
+    createActions();
+    createToolBar();
+
+    m_navigator = std::make_unique<SceneNavigator>(this);
+    m_settings->navigator = m_navigator.get();
+    m_navigator->openLevel(0);
+    PictureScene* scene = m_navigator->current();
+
+    m_graphicsView = new QGraphicsView;
+    m_settings->graphicsView = m_graphicsView;
+    m_graphicsView->setScene(scene);
+    m_graphicsView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    createSceneFonts();
+    scene->setBackgroundBrush(solid(m_settings->colorScheme().background()));
+    m_settings->clearTileRecords();
+
+    m_startPictureIndex = randomPictureIndex();
+    if (m_startPictureIndex > 0)
+        showStartPicture(scene);
+
+    setCentralWidget(createCentralArea());
     resize(1280, 850);
+    setMaximumWidth(1300);
+    setMinimumWidth(600);
     setWindowTitle(tr("Ravo App"));
 }
 
 ApplWindow::~ApplWindow()
 {
     ColorSetting::destroy();
+}
+
+void ApplWindow::createActions()
+{
+    m_exitAction = new QAction(QIcon(":/images/exit.png"), tr("Beenden"), this);
+    m_exitAction->setShortcut(QKeySequence(tr("Ctrl+Q")));
+    connect(m_exitAction, &QAction::triggered, this, &ApplWindow::closeAppl);
+
+    m_groupAction = new QAction(QIcon(":/images/br-gruppe.png"), tr("Baureihe-Gruppen bearbeiten"), this);
+    connect(m_groupAction, &QAction::triggered, this, &ApplWindow::locGroup);
+
+    m_infoAction = new QAction(QIcon(":/images/User.png"), tr("Info"), this);
+    connect(m_infoAction, &QAction::triggered, this, &ApplWindow::aboutApplication);
+}
+
+void ApplWindow::createToolBar()
+{
+    m_colorMenu.reset(createColorMenu(&ApplWindow::itemColorChanged, Qt::gray));
+    m_currentColorAction = m_colorMenu->defaultAction();
+
+    m_backgroundButton = new QToolButton;
+    m_backgroundButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_backgroundButton->setMenu(m_colorMenu.get());
+    m_backgroundButton->setIcon(buttonIcon(BackgroundImage, m_settings->colorScheme().background()));
+    m_backgroundButton->setToolTip(tr("Hintergrundfarbe"));
+    connect(m_backgroundButton, &QToolButton::clicked, this, &ApplWindow::backgroundButtonTriggered);
+
+    QToolBar* exitBar = addToolBar(tr("Exit"));
+    exitBar->addAction(m_exitAction);
+    exitBar->addSeparator();
+
+    m_toolBar = addToolBar(tr("Hintergrund"));
+    m_toolBar->addWidget(m_backgroundButton);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_groupAction);
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_infoAction);
+    m_toolBar->addSeparator();
+}
+
+QMenu* ApplWindow::createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor)
+{
+    auto* menu = new QMenu;
+    for (const MenuColor& entry : menuColors()) {
+        auto* action = new QAction(colorIcon(entry.color), tr(entry.text), this);
+        action->setData(entry.color);
+        connect(action, &QAction::triggered, this, slot);
+        menu->addAction(action);
+        if (entry.color == defaultColor)
+            menu->setDefaultAction(action);
+    }
+    return menu;
+}
+
+void ApplWindow::createSceneFonts()
+{
+    const QString family = m_settings->fontFamily();
+    for (const SceneFont& font : SceneFonts)
+        m_settings->addFont(QFontDatabase::font(family, font.style, font.points), font.pixels);
+}
+
+QWidget* ApplWindow::createCentralArea()
+{
+    m_groupList = new PictureScrollList(m_navigator.get());
+    auto* scrollArea = new QScrollArea;
+    scrollArea->setWidget(m_groupList);
+    scrollArea->viewport()->setBackgroundRole(QPalette::Dark);
+    scrollArea->viewport()->setAutoFillBackground(true);
+    scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scrollArea->setMinimumWidth(152);
+    scrollArea->setMaximumWidth(152);
+
+    auto* layout = new QHBoxLayout;
+    layout->addWidget(scrollArea, 0);
+    layout->addWidget(m_graphicsView, 0);
+    auto* central = new QWidget;
+    central->setLayout(layout);
+    return central;
+}
+
+QIcon ApplWindow::colorIcon(const QColor& color)
+{
+    QPixmap pixmap(75, 50);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::NoPen);
+    painter.fillRect(QRect(0, 0, 75, 50), color);
+    painter.end();
+    return QIcon(pixmap);
+}
+
+QIcon ApplWindow::buttonIcon(const QString& imagePath, const QColor& color)
+{
+    QPixmap pixmap(120, 80);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    // A band of the colour under the image, along the bottom 20 rows.
+    painter.fillRect(QRect(0, 60, 88, 80), color);
+    const QPixmap image = QPixmap::fromImage(ImageFile::read(imagePath));
+    painter.drawPixmap(QRectF(0, 0, 90, 60), image, QRectF(0, 0, 100, 67));
+    painter.end();
+    return QIcon(pixmap);
+}
+
+int ApplWindow::randomPictureIndex()
+{
+    const QTime now = QTime::currentTime();
+    int seconds = now.second();
+    int milliseconds = now.msec();
+    if (seconds < 10)
+        seconds += 10;
+    if (milliseconds < 100)
+        milliseconds += 100;
+    const int count = LocDataManager::instance()->countLocPictures();
+    if (count < 1)
+        return 0;
+    const int index = (milliseconds * seconds) % count;
+    return index == 0 ? 1 : index;
+}
+
+void ApplWindow::showStartPicture(PictureScene* scene)
+{
+    LocDataManager* data = LocDataManager::instance();
+    QList<QSqlRecord> pictures;
+    data->getLocPictureAt(m_startPictureIndex, pictures);
+    if (pictures.isEmpty())
+        return;
+    QList<QSqlRecord> entries;
+    data->getLocseen(pictures.first().value("locpictureid").toInt(), entries);
+    if (entries.isEmpty())
+        return;
+    scene->clearItems();
+    StartView::showSinglePicture(scene, entries.first(), pictures.first());
+}
+
+void ApplWindow::closeAppl()
+{
+    close();
+}
+
+void ApplWindow::itemColorChanged()
+{
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action)
+        return;
+    m_colorChosen = true;
+    m_currentColorAction = action;
+    m_backgroundButton->setIcon(buttonIcon(BackgroundImage, action->data().value<QColor>()));
+    backgroundButtonTriggered();
+}
+
+void ApplWindow::backgroundButtonTriggered()
+{
+    if (!m_colorChosen)
+        return;
+    const QColor color = m_currentColorAction->data().value<QColor>();
+    ColorScheme& scheme = m_settings->colorScheme();
+    if (color == scheme.background())
+        return;
+    scheme.setBackgroundColor(color);
+
+    PictureScene* scene = m_navigator->current();
+    scene->clearItems();
+    scene->setBackgroundBrush(solid(color));
+    if (scene->level() != 0) {
+        scene->reshowNumberEntries();
+        scene->setBackgroundChanged(true);
+    } else if (scene->startView()) {
+        showStartPicture(scene);
+    } else {
+        scene->setStartIndex(1);
+        scene->showEntries(false);
+    }
+}
+
+void ApplWindow::aboutApplication()
+{
+    QMessageBox::about(
+        this, tr("Info zu Ravo App"),
+        tr("Version 1.1.<p><b>Einleitung</b><p>Die Anwendung soll dazu dienen, dass Fotos einer bereits vorliegenden "
+           "Fotosammlung, anhand von Angaben wie Baureihe und Nummer zusammengeführt werden können. Dies wird damit "
+           "erreicht, dass ein einzelnes sogenanntes Fotoereignis dokumentiert und mit den dazugehörenden Fotos "
+           "erfasst wird. Somit wird gewährleistet, dass diese, auch 'Einträge' genannt, nach gewissen "
+           "Suchkriterien dargestellt werden können. Dem Benutzer wird damit ermöglicht, dass er z.B. sämtliche "
+           "Einträge einer Lokomotive mit einer bestimmten Nummer, die er im Laufe der Zeit mehrere Male "
+           "abgelichtet hat, auf einen Blick zu sehen bekommt.</p><p><b>Aufbaustruktur</b><p>Damit eine optimale "
+           "Übersicht erreicht werden kann, wird folgende Aufbaustruktur vorgegeben: Baureihe-Gruppen welche eine "
+           "oder mehrere Baureihen beinhalten. Z.B. kann eine Gruppe mit 'Krokodile' benannt werden, darunter sind "
+           "dann Baureihen wie 'Ce 6/8, Be 6/8 etc.' eingetragen. Unter einer 'Baureihe' werden dann die "
+           "entsprechenden 'Einträge' erfasst. Ein 'Eintrag' hält Name, Nummer, Ort, Datum und einen bis 200 "
+           "Zeichen langen Kommentar fest, sowie max. 6 Fotos.</p> "));
+}
+
+void ApplWindow::locGroup()
+{
+    LocGroupForm form(m_groupList, nullptr);
+    form.exec();
 }

@@ -1,11 +1,60 @@
 #pragma once
 
+#include <QColor>
 #include <QMainWindow>
 
+#include <memory>
+
+class ColorSetting;
+class PictureScene;
+class PictureScrollList;
+class QAction;
+class QGraphicsView;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class SceneNavigator;
+
+// The only main window: group pictures on the left, the browsing scene on
+// the right, tool bars for leaving, the background colour, the groups and
+// the information box.
 class ApplWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     ApplWindow();
     ~ApplWindow() override;
+
+public slots:
+    void closeAppl();
+    void itemColorChanged();
+    void backgroundButtonTriggered();
+    void aboutApplication();
+    void locGroup();
+
+private:
+    void createActions();
+    void createToolBar();
+    QMenu* createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor);
+    void createSceneFonts();
+    static QIcon colorIcon(const QColor& color);
+    static QIcon buttonIcon(const QString& imagePath, const QColor& color);
+    static int randomPictureIndex();
+    void showStartPicture(PictureScene* scene);
+    QWidget* createCentralArea();
+
+    int m_startPictureIndex = 0;
+    QToolBar* m_toolBar = nullptr;
+    QAction* m_currentColorAction = nullptr;
+    QAction* m_exitAction = nullptr;
+    QAction* m_infoAction = nullptr;
+    QAction* m_groupAction = nullptr;
+    bool m_colorChosen = false;
+    QToolButton* m_backgroundButton = nullptr;
+    QGraphicsView* m_graphicsView = nullptr;
+    ColorSetting* m_settings = nullptr;
+    PictureScrollList* m_groupList = nullptr;
+    std::unique_ptr<SceneNavigator> m_navigator;
+    // The tool button does not own its menu.
+    std::unique_ptr<QMenu> m_colorMenu;
 };

@@ -13,11 +13,13 @@
 class OptionDialog;
 class Picture;
 class TilePicture;
+class TileRecord;
 
 // One level of the browsing scene: level 0 lists a series page by page (or
 // shows the start picture), level 1 shows every sighting of one number.
 class PictureScene : public QGraphicsScene
 {
+    Q_OBJECT
 public:
     explicit PictureScene(int level, QObject* parent = nullptr);
     ~PictureScene() override;
@@ -69,6 +71,7 @@ private:
     QString pageCaption(int total) const;
     bool takeIndex(int i, int total, bool& pageFull);
     bool pageComplete();
+    bool getsTile(TileRecord& tile, const QString& number, bool seen, int& count);
     bool moreButtonWanted(int i, int total, int count, const QString& number) const;
     int addMoreButton(int y);
     void finishListing(int height);
@@ -86,6 +89,7 @@ private:
     bool m_rebuildOnBack = false;
     int m_numberEntryId = 0;
     QString m_number;
+    int m_numberSeriesId = 0;
     QStringList m_shownNumbers;
     QString m_progressLabel;
 };

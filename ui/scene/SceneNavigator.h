@@ -25,4 +25,9 @@ public:
     void showNumber(int entryId, const QString& number, QGraphicsView* view);
     // After "Suchen" in the query dialog: the chosen series from its start entry.
     void showSeries(OptionDialog* dialog, int seriesId);
+
+private:
+    QMainWindow* m_window;
+    QList<PictureScene*> m_scenes;
+    int m_currentIndex = -1;
 };

@@ -1,0 +1,397 @@
+#include "ui/scene/PictureScene.h"
+
+#include "storage/ColorSetting.h"
+#include "storage/LocDataManager.h"
+#include "ui/scene/Picture.h"
+#include "ui/scene/SceneNavigator.h"
+#include "ui/scene/TextItem.h"
+#include "ui/scene/TileBuilder.h"
+#include "ui/scene/TilePicture.h"
+#include "ui/scene/TileRecord.h"
+
+#include <QGraphicsView>
+#include <QProgressDialog>
+#include <QVariant>
+
+#include <memory>
+
+namespace {
+
+// Without "nur einmal" a page ends at the next multiple of this index.
+const int PageSize = 40;
+// With "nur einmal" a page runs on until it holds this many tiles.
+const int SingleNumberPageTiles = 20;
+const int FirstTileTop = 80;
+const int TileGap = 30;
+
+void centerView(const QPointF& position)
+{
+    if (QGraphicsView* view = ColorSetting::instance()->graphicsView)
+        view->centerOn(position);
+}
+
+QBrush backgroundBrush()
+{
+    return QBrush(ColorSetting::instance()->colorScheme().background(), Qt::SolidPattern);
+}
+
+// The same page built again from its first entry, after its data changed.
+void rebuildPage(PictureScene* scene)
+{
+    scene->restorePageStart();
+    scene->clearItems();
+    scene->showEntries(false);
+}
+
+void editEntry(PictureScene* scene, int entryId, const QPointF& position)
+{
+    int resultId = 0;
+    QString number;
+    if (!LocDataManager::instance()->editLocseen(entryId, &resultId, &number))
+        return;
+    scene->clearItems();
+    scene->restorePageStart();
+    if (scene->level() == 0) {
+        scene->showEntries(false);
+    } else {
+        if (scene->originEntryId() == resultId)
+            scene->setRebuildOnBack(true);
+        scene->showNumberEntries(resultId, number, 0);
+    }
+    centerView(position);
+}
+
+void deleteEntry(PictureScene* scene, int entryId, const QPointF& position)
+{
+    QString number;
+    int seriesId = 0;
+    if (!LocDataManager::instance()->deleteLocseen(entryId, number, seriesId))
+        return;
+    scene->clearItems();
+    scene->restorePageStart();
+    if (scene->level() == 0) {
+        scene->showEntries(false);
+    } else {
+        scene->setRebuildOnBack(true);
+        scene->showNumberEntries(0, number, seriesId);
+    }
+    centerView(position);
+}
+
+void goBack(SceneNavigator* navigator)
+{
+    PictureScene* old = navigator->current();
+    const bool rebuild = old->rebuildOnBack();
+    const bool backgroundChanged = old->backgroundChanged();
+    old->deleteTilePictures();
+    old->clearItems();
+    ColorSetting::instance()->clearTileRecords();
+
+    PictureScene* scene = navigator->back();
+    if (!scene)
+        return;
+    if (backgroundChanged)
+        scene->setBackgroundBrush(backgroundBrush());
+    if (backgroundChanged || rebuild)
+        rebuildPage(scene);
+    if (QGraphicsView* view = ColorSetting::instance()->graphicsView)
+        view->setScene(scene);
+    centerView(scene->savedPosition());
+}
+
+}
+
+PictureScene::PictureScene(int level, QObject* parent)
+    : QGraphicsScene(parent)
+    , m_level(level)
+{
+}
+
+PictureScene::~PictureScene()
+{
+    deleteTilePictures();
+}
+
+void PictureScene::handlePress(Picture* item)
+{
+    ColorSetting* settings = ColorSetting::instance();
+    SceneNavigator* navigator = settings->navigator;
+    if (!navigator || !navigator->current())
+        return;
+    PictureScene* scene = navigator->current();
+    // The press may delete the item: take what it carries first.
+    const int kind = item->kind();
+    const int entryId = item->id();
+    const QString key = item->key();
+    const QString text = item->text();
+    const QPointF position = item->pos();
+
+    switch (kind) {
+    case EditButton:
+        editEntry(scene, entryId, position);
+        break;
+    case DeleteButton:
+        deleteEntry(scene, entryId, position);
+        break;
+    case LeftArrow:
+    case RightArrow:
+        scene->scrollPictures(key, kind == RightArrow, entryId);
+        break;
+    case CountBadge:
+        scene->setSavedPosition(position);
+        navigator->showNumber(entryId, text, settings->graphicsView);
+        break;
+    case BackButton:
+        goBack(navigator);
+        break;
+    case MoreButton:
+        if (scene->level() == 0) {
+            scene->clearItems();
+            scene->showEntries(true);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void PictureScene::setQuery(OptionDialog* dialog, int seriesId)
+{
+    setQuery(EntryQuery::fromDialog(dialog, seriesId));
+}
+
+void PictureScene::setQuery(const EntryQuery& query)
+{
+    m_query = std::make_unique<EntryQuery>(query);
+}
+
+void PictureScene::showEntries(bool keepNumbers)
+{
+    m_startView = false;
+    deleteTilePictures();
+    clear();
+
+    ColorSetting* settings = ColorSetting::instance();
+    LocDataManager* data = LocDataManager::instance();
+    const int seriesId = m_query->seriesId();
+    settings->singleNumber = m_query->onlyOnce();
+
+    const int count = data->countLocseenOfModel(seriesId);
+    addCaption(QString::number(count), tr("%1 der Baureihe").arg(count == 1 ? tr("Eintrag") : tr("Einträge")),
+               data->getModelName(seriesId));
+    if (!keepNumbers)
+        m_shownNumbers.clear();
+    settings->clearTileRecords();
+
+    QList<QSqlRecord> records;
+    data->getLocseenOfModel(seriesId, m_query->orderClause(), records);
+    const int total = records.size();
+    bool pageFull = false;
+    m_tilesOnPage = 0;
+    m_pageStart = m_nextIndex;
+
+    m_progressLabel = tr("%1 %2 Einträge laden...").arg(pageCaption(total)).arg(total);
+    QProgressDialog progress(m_progressLabel, tr("abbrechen"), 0, total);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(2000);
+
+    int y = FirstTileTop;
+    for (int i = 1; i <= total; ++i) {
+        const QSqlRecord& record = records.at(i - 1);
+        const QString number = record.value("nummer").toString();
+        if (!takeIndex(i, total, pageFull))
+            continue;
+        const bool seen = m_shownNumbers.contains(number);
+        auto tile = std::make_shared<TileRecord>(record, y, seen, true);
+        int c = 0;
+        const bool shown = getsTile(*tile, number, seen, c);
+        settings->tileRecords().append(tile);
+        if (shown) {
+            y += TileBuilder::buildTile(this, *tile) + TileGap;
+            ++m_tilesOnPage;
+        }
+        adoptTilePictures(tile->tilePictures());
+        tile->release();
+
+        if (pageFull && pageComplete()) {
+            if (moreButtonWanted(i, total, c, number))
+                y = addMoreButton(y);
+            break;
+        }
+        progress.setValue(i - 1);
+        if (progress.wasCanceled())
+            break;
+    }
+    progress.setValue(total);
+    finishListing(y);
+}
+
+// Decides whether the entry gets a tile; count is the number's count in an
+// only-once listing, else 0.
+bool PictureScene::getsTile(TileRecord& tile, const QString& number, bool seen, int& count)
+{
+    count = 0;
+    if (m_query->withPictures() && tile.tilePictures().isEmpty())
+        return false;
+    if (!m_query->onlyOnce())
+        return true;
+    if (seen)
+        return false;
+    m_shownNumbers.append(number);
+    count = LocDataManager::instance()->countLocseenByNummer(number, m_query->seriesId());
+    tile.setNumberCount(count);
+    return true;
+}
+
+bool PictureScene::moreButtonWanted(int i, int total, int count, const QString& number) const
+{
+    if (!m_query->onlyOnce() || m_shownNumbers.isEmpty())
+        return true;
+    if (count == 1)
+        return true;
+    if (count == 0) {
+        if (number != m_shownNumbers.last())
+            return true;
+        count = LocDataManager::instance()->countLocseenByNummer(number, m_query->seriesId());
+    }
+    // The rest of the result may be only further sightings of this number.
+    return !(count > 0 && i + count > total);
+}
+
+int PictureScene::addMoreButton(int y)
+{
+    auto* more = new Picture(MoreButton);
+    more->setPos(950, y - 10);
+    addItem(more);
+    return y + TileGap;
+}
+
+bool PictureScene::takeIndex(int i, int total, bool& pageFull)
+{
+    if (m_nextIndex != i)
+        return false;
+    if (m_nextIndex % PageSize == 0 && m_nextIndex < total)
+        pageFull = true;
+    ++m_nextIndex;
+    return true;
+}
+
+bool PictureScene::pageComplete()
+{
+    if (ColorSetting::instance()->singleNumber && m_tilesOnPage < SingleNumberPageTiles)
+        return false;
+    m_tilesOnPage = 0;
+    return true;
+}
+
+QString PictureScene::pageCaption(int total) const
+{
+    if (total < PageSize + 1)
+        return QString();
+    const QString amount = ColorSetting::instance()->singleNumber ? "20*n" : "40";
+    if (m_nextIndex <= 1)
+        return tr("%1 von").arg(amount);
+    return tr("Weitere %1 von").arg(amount);
+}
+
+void PictureScene::addCaption(const QString& a, const QString& b, const QString& c)
+{
+    TextItem::addText(QString("%1 %2 %3").arg(a, b, c), this, 350, 20, ColorSetting::instance()->fontAt(0), 0, false);
+}
+
+void PictureScene::showNumberEntries(int entryId, const QString& number, int seriesId)
+{
+    m_numberEntryId = entryId;
+    m_startView = false;
+    deleteTilePictures();
+    clear();
+
+    auto* back = new Picture(BackButton);
+    back->setPos(10, 22);
+    addItem(back);
+
+    LocDataManager* data = LocDataManager::instance();
+    m_number = number;
+    if (entryId != 0) {
+        seriesId = data->getModelIdOfLocseen(entryId);
+        m_number = data->getNummerOfLocseen(entryId);
+    }
+    m_numberSeriesId = seriesId;
+    const int count = data->countLocseenByNummer(m_number, seriesId);
+    addCaption(QString::number(count), tr("Einträge der %1").arg(data->getModelName(seriesId)), m_number);
+
+    ColorSetting* settings = ColorSetting::instance();
+    settings->clearTileRecords();
+    QList<QSqlRecord> records;
+    data->getLocseenByNummer(m_number, seriesId, records);
+    m_pageStart = m_nextIndex;
+
+    int y = FirstTileTop;
+    for (const QSqlRecord& record : records) {
+        auto tile = std::make_shared<TileRecord>(record, y, false, true);
+        settings->tileRecords().append(tile);
+        y += TileBuilder::buildTile(this, *tile) + TileGap;
+        adoptTilePictures(tile->tilePictures());
+        tile->release();
+    }
+    finishListing(y);
+}
+
+void PictureScene::reshowNumberEntries()
+{
+    // After a deletion the view knows its number only by series, so the
+    // series goes along.
+    showNumberEntries(m_numberEntryId, m_number, m_numberSeriesId);
+}
+
+void PictureScene::finishListing(int height)
+{
+    QRectF rect = sceneRect();
+    rect.setLeft(0);
+    rect.setTop(0);
+    rect.setHeight(height);
+    setSceneRect(rect);
+    centerView(QPointF(0, 0));
+    update();
+}
+
+void PictureScene::clearItems()
+{
+    clear();
+}
+
+void PictureScene::deleteTilePictures()
+{
+    qDeleteAll(m_tilePictures);
+    m_tilePictures.clear();
+}
+
+void PictureScene::adoptTilePictures(const QList<TilePicture*>& pictures)
+{
+    m_tilePictures.append(pictures);
+}
+
+void PictureScene::scrollPictures(const QString& key, bool forward, int entryId)
+{
+    removePictures(key);
+    const QStringList parts = key.split('-', Qt::SkipEmptyParts);
+    const int n = parts.value(1).toInt() + (forward ? 2 : -2);
+    const QString newKey = parts.value(0) + "-" + QString::number(n);
+    if (n >= 0)
+        for (TilePicture* picture : m_tilePictures)
+            if (picture->key() == newKey && picture->entryId() == entryId)
+                picture->place(this, entryId);
+    update();
+}
+
+void PictureScene::removePictures(const QString& key)
+{
+    const QList<QGraphicsItem*> all = items();
+    for (QGraphicsItem* item : all) {
+        auto* picture = qgraphicsitem_cast<Picture*>(item);
+        if (picture && picture->key() == key) {
+            removeItem(picture);
+            delete picture;
+        }
+    }
+}

@@ -1,0 +1,56 @@
+#include "ui/scene/StartView.h"
+
+#include "storage/ColorSetting.h"
+#include "storage/LocDataManager.h"
+#include "ui/dialogs/LocPictureForm.h"
+#include "ui/scene/Picture.h"
+#include "ui/scene/TextItem.h"
+#include "ui/scene/TileBuilder.h"
+
+#include <QGraphicsScene>
+#include <QVariant>
+
+namespace StartView {
+
+void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture)
+{
+    const QString copyPath = picture.value("pictAuxPath").toString();
+    const QString sourcePath = picture.value("pictOrigPath").toString();
+    const QImage image = LocPictureForm().loadPicture(picture);
+    // The photo stands centred on x = 550; box and texts begin at its left edge.
+    const int h = -(image.width() / 2);
+
+    TileBuilder::addBox(scene, 550 + h, 40, 400, 180);
+    const QPoint p(558 + h, 70);
+    const int seriesId = entry.value("locseenid").toInt();
+    TileBuilder::addEntryTexts(scene, p, LocDataManager::instance()->getModelName(seriesId),
+                               entry.value("nummer").toString(), entry.value("id").toInt(),
+                               entry.value("ort").toString(), entry.value("locseendate").toDate());
+    TextItem::addText(entry.value("kommentar").toString(), scene, p.x(), p.y() + 60,
+                      ColorSetting::instance()->fontAt(4), 395, false);
+
+    addStatistics(scene, QPoint(970 + h, 42));
+
+    auto* photo = new Picture(QPixmap::fromImage(image), copyPath, sourcePath);
+    photo->setPos(550 + h, 240);
+    scene->addItem(photo);
+}
+
+void addStatistics(QGraphicsScene* scene, const QPoint& position)
+{
+    LocDataManager* data = LocDataManager::instance();
+    ColorSetting* settings = ColorSetting::instance();
+    const int series = data->countLocModels(0);
+    const int groups = data->countLocGroups();
+    const int pictures = data->countLocPictures();
+    const int entries = data->countLocseen();
+
+    TextItem::addText(QObject::tr("Aktueller Bestand:"), scene, position.x(), position.y(), settings->fontAt(2), 0,
+                      false);
+    TextItem::addText(QObject::tr("%1 Baureihen in %2 Gruppen").arg(series).arg(groups), scene, position.x(),
+                      position.y() + 18, settings->fontAt(3), 0, false);
+    TextItem::addText(QObject::tr("%1 Bilder in %2 Einträgen").arg(pictures).arg(entries), scene, position.x(),
+                      position.y() + 36, settings->fontAt(3), 0, false);
+}
+
+}
