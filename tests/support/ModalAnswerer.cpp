@@ -52,7 +52,7 @@ ModalAnswerer& ModalAnswerer::chooseFile(const QString& path)
             return;
         }
         dialog->selectFile(path);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
 }
 

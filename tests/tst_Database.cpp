@@ -1,0 +1,220 @@
+#include "app/Startup.h"
+#include "storage/Database.h"
+#include "storage/LocDataManager.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+
+#include <unistd.h>
+
+using namespace TestSupport;
+
+class tst_Database : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newDatabaseHoldsTheFiveTablesAndDefaults();
+    void createTablesResetsADatabaseWithData();
+    void zeroByteFileOpensWithoutTables();
+    void unusableFileIsReportedAndKept_data();
+    void unusableFileIsReportedAndKept();
+    void unwritableDataDirectoryIsReported();
+
+private:
+    std::unique_ptr<TempWorkDir> m_work;
+    std::unique_ptr<RecordingPrompt> m_prompt;
+};
+
+namespace {
+
+// The table texts stored files were made with; a changed text means a
+// different file layout.
+const QStringList TableTexts = {
+    "CREATE TABLE locomotive (id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(40) NOT NULL, pictPath VARCHAR(80))",
+    "CREATE TABLE loc_model (id INTEGER PRIMARY KEY AUTOINCREMENT, modelname VARCHAR(40) NOT NULL, locid INTEGER NOT NULL, FOREIGN KEY (locid) REFERENCES locomotive)",
+    "CREATE TABLE loc_seen (id INTEGER PRIMARY KEY AUTOINCREMENT, nummer VARCHAR(20) NOT NULL, locseenid INTEGER NOT NULL, ort VARCHAR(40) NOT NULL, kommentar VARCHAR(200) NOT NULL, startdate DATE, locseendate DATE, anlass VARCHAR(80), orignummer VARCHAR(20), reserveint1 INTEGER, reserveint2 INTEGER, reservestr1 VARCHAR(80), reservestr2 VARCHAR(120), FOREIGN KEY (locseenid) REFERENCES loc_model)",
+    "CREATE TABLE loc_picture (id INTEGER PRIMARY KEY AUTOINCREMENT, pictAuxPath VARCHAR(80), pictOrigPath VARCHAR(80), pictHeight INTEGER,pictWidth INTEGER,locpictureid INTEGER NOT NULL, FOREIGN KEY (locpictureid) REFERENCES loc_seen)",
+    "CREATE TABLE settings (id INTEGER PRIMARY KEY AUTOINCREMENT, category VARCHAR(40) NOT NULL, name VARCHAR(40) NOT NULL, value INTEGER)",
+};
+
+const QStringList DefaultSettings = {
+    "COLOR-SETTING/BG_COLOR=0",
+    "QUERY-Type/SingleOrMulti=0",
+    "QUERY-Type/InclPictures=0",
+    "QUERY-Type/Sort=0",
+};
+
+QStringList column(const QString& sql)
+{
+    QStringList values;
+    QSqlQuery query;
+    if (!query.exec(sql))
+        qWarning() << sql << query.lastError().text();
+    while (query.next())
+        values.append(query.value(0).toString());
+    return values;
+}
+
+QStringList storedTableTexts()
+{
+    return column("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid");
+}
+
+QStringList settingsRows()
+{
+    return column("SELECT category || '/' || name || '=' || value FROM settings ORDER BY id");
+}
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator generator(20240611);
+    for (char& byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+bool defaultConnectionOpen()
+{
+    return QSqlDatabase::database(QSqlDatabase::defaultConnection, false).isOpen();
+}
+
+}
+
+void tst_Database::init()
+{
+    m_work = std::make_unique<TempWorkDir>();
+    m_prompt = std::make_unique<RecordingPrompt>();
+    UserPrompt::install(m_prompt.get());
+}
+
+void tst_Database::cleanup()
+{
+    closeDatabase();
+    m_work.reset();
+}
+
+void tst_Database::newDatabaseHoldsTheFiveTablesAndDefaults()
+{
+    QCOMPARE(Database::createStatements(), TableTexts);
+    openFreshDatabase();
+    QVERIFY(QFile::exists("./Data/ravobas.dat"));
+    QCOMPARE(storedTableTexts(), TableTexts);
+    QCOMPARE(settingsRows(), DefaultSettings);
+    QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void tst_Database::createTablesResetsADatabaseWithData()
+{
+    openFreshDatabase();
+    // Neither foreign keys nor lengths are enforced: an entry of a missing
+    // series with an overlong number is taken as it is.
+    const QStringList rows = {
+        "INSERT INTO locomotive (name, pictPath) VALUES ('Elektro', './Data/Pictures/AuxFolder/1.jpg')",
+        "INSERT INTO loc_model (modelname, locid) VALUES ('E 94', 1)",
+        "INSERT INTO loc_seen (nummer, locseenid, ort, kommentar) VALUES ('123456789012345678901234567890', 77, 'Basel', '')",
+        "INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) VALUES ('a', 'b', 1, 2, 3)",
+        "UPDATE settings SET value = 4 WHERE name = 'BG_COLOR'",
+    };
+    for (const QString& sql : rows) {
+        QSqlQuery query;
+        QVERIFY_SQL(query, exec(sql));
+    }
+    QCOMPARE(scalar("SELECT length(nummer) FROM loc_seen").toInt(), 30);
+
+    Database::createTables();
+
+    QCOMPARE(storedTableTexts(), TableTexts);
+    for (const char* table : {"locomotive", "loc_model", "loc_seen", "loc_picture"})
+        QVERIFY2(scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt() == 0, table);
+    QCOMPARE(settingsRows(), DefaultSettings);
+    // Dropping the tables also forgets their id counters.
+    QCOMPARE(exec("INSERT INTO loc_model (modelname, locid) VALUES ('V 200', 2)"), 1);
+}
+
+void tst_Database::zeroByteFileOpensWithoutTables()
+{
+    QVERIFY(QDir().mkdir("Data"));
+    writeFile("Data/ravobas.dat", QByteArray());
+
+    QVERIFY(Startup::openStorage());
+
+    QVERIFY(m_prompt->messages.isEmpty());
+    QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master").toInt(), 0);
+    QSqlQuery query;
+    QVERIFY(!query.exec("SELECT COUNT(*) FROM loc_seen"));
+    QCOMPARE(LocDataManager::instance()->countLocseen(), 0);
+    QCOMPARE(QFileInfo("Data/ravobas.dat").size(), 0);
+}
+
+void tst_Database::unusableFileIsReportedAndKept_data()
+{
+    QTest::addColumn<QString>("blocker");
+
+    QTest::newRow("random bytes in ravobas.dat") << "Data/ravobas.dat";
+    QTest::newRow("directory named ravobas.dat") << "Data/ravobas.dat/";
+    QTest::newRow("regular file named Data") << "Data";
+}
+
+void tst_Database::unusableFileIsReportedAndKept()
+{
+    QFETCH(QString, blocker);
+    const QByteArray bytes = randomBytes(4096);
+    if (blocker.endsWith('/')) {
+        QVERIFY(QDir().mkpath(blocker));
+    } else {
+        QDir().mkpath(QFileInfo(blocker).path());
+        writeFile(blocker, bytes);
+    }
+    Startup::ensureDataDirectories();
+
+    QVERIFY(!Database::openDatabase());
+
+    QCOMPARE(m_prompt->messages.size(), 1);
+    QCOMPARE(m_prompt->messages.first().kind, "warn");
+    QCOMPARE(m_prompt->messages.first().title, "Database Error");
+    QVERIFY(!m_prompt->messages.first().text.trimmed().isEmpty());
+    QVERIFY(!defaultConnectionOpen());
+    if (!blocker.endsWith('/'))
+        QCOMPARE(contentOf(blocker), bytes);
+}
+
+void tst_Database::unwritableDataDirectoryIsReported()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes into any directory");
+    QVERIFY(QDir().mkdir("Data"));
+    QVERIFY(QFile::setPermissions("Data", QFile::ReadOwner | QFile::ExeOwner));
+
+    QVERIFY(!Database::openDatabase());
+
+    QFile::setPermissions("Data", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(m_prompt->messages.size(), 1);
+    QCOMPARE(m_prompt->messages.first().title, "Database Error");
+    QVERIFY(!QFile::exists("Data/ravobas.dat"));
+}
+
+QTEST_MAIN(tst_Database)
+#include "tst_Database.moc"

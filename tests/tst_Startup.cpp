@@ -1,0 +1,304 @@
+#include "app/Startup.h"
+#include "storage/ColorSetting.h"
+#include "support/ModalAnswerer.h"
+#include "support/TestSupport.h"
+#include "ui/mainwindow/ApplWindow.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <functional>
+
+using namespace TestSupport;
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pluginPathIsTheApplicationDirectoryOnly();
+    void pluginsLoadOutsideTheRepository();
+    void dataDirectoriesAreCompleted_data();
+    void dataDirectoriesAreCompleted();
+    void firstStartCreatesDatabaseAndShowsWindow();
+    void secondStartCreatesNothingAndReadsSettings();
+    void failedOpenShowsBothWarningsAndNoWindow_data();
+    void failedOpenShowsBothWarningsAndNoWindow();
+
+private:
+    std::unique_ptr<TempWorkDir> m_work;
+};
+
+namespace {
+
+const QStringList FullLayout = {"Data", "Data/Pictures", "Data/Pictures/AuxFolder", "Data/Pictures/Folder001",
+                                "Data/Pictures/Folder002"};
+
+const QStringList DefaultSettings = {
+    "COLOR-SETTING/BG_COLOR=0",
+    "QUERY-Type/SingleOrMulti=0",
+    "QUERY-Type/InclPictures=0",
+    "QUERY-Type/Sort=0",
+};
+
+// Every directory below the working directory, relative and sorted.
+QStringList directoryTree()
+{
+    QStringList dirs;
+    QDirIterator it(".", QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        dirs.append(QDir(".").relativeFilePath(it.next()));
+    dirs.sort();
+    return dirs;
+}
+
+// Every file below the working directory with a digest of its bytes.
+QMap<QString, QByteArray> fileTree()
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(".", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        file.open(QIODevice::ReadOnly);
+        files.insert(QDir(".").relativeFilePath(file.fileName()),
+                     QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1));
+    }
+    return files;
+}
+
+QStringList settingsRows()
+{
+    QStringList rows;
+    QSqlQuery query("SELECT category || '/' || name || '=' || value FROM settings ORDER BY id");
+    while (query.next())
+        rows.append(query.value(0).toString());
+    return rows;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator generator(7);
+    for (char& byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+// Runs one session as the program does; `whileShown` runs once the main
+// window is visible, then the window is closed, which ends the event loop.
+// A session that runs its loop without a window is ended after a while.
+struct SessionResult
+{
+    int status = -1;
+    bool windowShown = false;
+    bool iconSet = false;
+};
+
+SessionResult runSession(const std::function<void()>& whileShown = {})
+{
+    SessionResult result;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<ApplWindow*>(widget);
+            if (!window || !window->isVisible())
+                continue;
+            result.windowShown = true;
+            result.iconSet = !window->windowIcon().isNull();
+            if (whileShown)
+                whileShown();
+            window->close();
+        }
+    });
+    closer.start(20);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    deadline.start(15000);
+    result.status = Startup::runSession();
+    return result;
+}
+
+}
+
+void tst_Startup::init()
+{
+    m_work = std::make_unique<TempWorkDir>();
+}
+
+void tst_Startup::cleanup()
+{
+    closeDatabase();
+    m_work.reset();
+}
+
+void tst_Startup::pluginPathIsTheApplicationDirectoryOnly()
+{
+    const QStringList previous = QCoreApplication::libraryPaths();
+    Startup::setPluginPath();
+    const QStringList paths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths(previous);
+
+    const QString appDir = QCoreApplication::applicationDirPath();
+    QCOMPARE(paths, QStringList({QDir(appDir + "/plugins").canonicalPath(), appDir}));
+}
+
+// The probe sets the plugin path as the program does and tells what the
+// toolkit then finds; it runs far from the build tree and the repository.
+void tst_Startup::pluginsLoadOutsideTheRepository()
+{
+    const QString probe = QCoreApplication::applicationDirPath() + "/ravo-plugin-probe";
+    QVERIFY2(QFileInfo(probe).isExecutable(), qPrintable(probe));
+    QProcess process;
+    process.setWorkingDirectory(m_work->path());
+    process.start(probe, {});
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join('|')));
+
+    const QString appDir = QFileInfo(probe).absolutePath();
+    QCOMPARE(lines.at(0), "sqlite true");
+    const QStringList formats = lines.at(1).split(' ');
+    for (const char* format : {"jpeg", "jpg", "ico", "png"})
+        QVERIFY2(formats.contains(format), qPrintable(lines.at(1)));
+    // A format whose plugin is installed system-wide but not copied stays
+    // unknown: nothing is looked up outside the program's directory.
+    const QString systemPlugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    if (QFile::exists(systemPlugins + "/imageformats/libqgif.so"))
+        QVERIFY2(!formats.contains("gif"), qPrintable(lines.at(1)));
+    QCOMPARE(lines.at(2), QStringList({QDir(appDir + "/plugins").canonicalPath(), appDir}).join(';'));
+}
+
+void tst_Startup::dataDirectoriesAreCompleted_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("empty working directory") << QStringList() << FullLayout;
+    QTest::newRow("Data without Pictures") << QStringList({"Data", "Data/Keep"})
+                                           << FullLayout + QStringList({"Data/Keep"});
+    QTest::newRow("Folder001 deleted")
+        << QStringList({"Data", "Data/Pictures", "Data/Pictures/AuxFolder", "Data/Pictures/Folder002"}) << FullLayout;
+    QTest::newRow("lower-case data") << QStringList({"data", "data/Pictures"})
+                                     << FullLayout + QStringList({"data", "data/Pictures"});
+    QTest::newRow("lower-case folder001")
+        << QStringList({"Data", "Data/Pictures", "Data/Pictures/folder001"})
+        << FullLayout + QStringList({"Data/Pictures/folder001"});
+    QTest::newRow("complete layout") << FullLayout << FullLayout;
+}
+
+void tst_Startup::dataDirectoriesAreCompleted()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, expected);
+    for (const QString& dir : existing)
+        QVERIFY(QDir().mkpath(dir));
+
+    Startup::ensureDataDirectories();
+
+    expected.sort();
+    QCOMPARE(directoryTree(), expected);
+}
+
+void tst_Startup::firstStartCreatesDatabaseAndShowsWindow()
+{
+    const SessionResult session = runSession();
+
+    QCOMPARE(session.status, 0);
+    QVERIFY(session.windowShown);
+    QVERIFY(session.iconSet);
+    QCOMPARE(directoryTree(), FullLayout);
+    QVERIFY(QFile::exists("Data/ravobas.dat"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'").toInt(),
+             5);
+    QCOMPARE(settingsRows(), DefaultSettings);
+}
+
+void tst_Startup::secondStartCreatesNothingAndReadsSettings()
+{
+    const SessionResult first = runSession([] {
+        ColorSetting* settings = ColorSetting::instance();
+        settings->colorScheme().setBackgroundColor(Qt::black);
+        settings->setQueryType("SingleOrMulti", 1);
+        settings->setQueryType("Sort", 2);
+    });
+    QCOMPARE(first.status, 0);
+    QCOMPARE(settingsRows(), QStringList({"COLOR-SETTING/BG_COLOR=2", "QUERY-Type/SingleOrMulti=1",
+                                          "QUERY-Type/InclPictures=0", "QUERY-Type/Sort=2"}));
+    exec("INSERT INTO locomotive (name, pictPath) VALUES ('Elektro', '')");
+    closeDatabase();
+    const QStringList dirsBefore = directoryTree();
+
+    QColor background;
+    QList<int> queryTypes;
+    const SessionResult second = runSession([&] {
+        ColorSetting* settings = ColorSetting::instance();
+        background = settings->colorScheme().background();
+        for (const char* name : {"SingleOrMulti", "InclPictures", "Sort"})
+            queryTypes.append(settings->getQueryType(name));
+    });
+
+    QCOMPARE(second.status, 0);
+    QVERIFY(second.windowShown);
+    QCOMPARE(directoryTree(), dirsBefore);
+    QCOMPARE(scalar("SELECT name FROM locomotive").toString(), "Elektro");
+    QCOMPARE(background, QColor(Qt::black));
+    QCOMPARE(queryTypes, QList<int>({1, 0, 2}));
+}
+
+void tst_Startup::failedOpenShowsBothWarningsAndNoWindow_data()
+{
+    QTest::addColumn<QString>("blocker");
+
+    QTest::newRow("random bytes in ravobas.dat") << "Data/ravobas.dat";
+    QTest::newRow("directory named ravobas.dat") << "Data/ravobas.dat/";
+    QTest::newRow("regular file named Data") << "Data";
+}
+
+void tst_Startup::failedOpenShowsBothWarningsAndNoWindow()
+{
+    QFETCH(QString, blocker);
+    if (blocker.endsWith('/')) {
+        QVERIFY(QDir().mkpath(blocker));
+    } else {
+        QDir().mkpath(QFileInfo(blocker).path());
+        writeFile(blocker, randomBytes(4096));
+    }
+    const QMap<QString, QByteArray> filesBefore = fileTree();
+    ModalAnswerer answerer;
+    answerer.press("OK").press("OK");
+
+    const SessionResult session = runSession();
+
+    QCOMPARE(session.status, 1);
+    QVERIFY(!session.windowShown);
+    QVERIFY(answerer.waitUntilAnswered());
+    QCOMPARE(answerer.seen.size(), 2);
+    QCOMPARE(answerer.seen.at(0).title, "Database Error");
+    QVERIFY(!answerer.seen.at(0).text.trimmed().isEmpty());
+    QCOMPARE(answerer.seen.at(0).buttons, QStringList({"OK"}));
+    QCOMPARE(answerer.seen.at(1).title, "Datenbankfehler Error");
+    QCOMPARE(answerer.seen.at(1).text, "Das Verbinden funktioniert nicht!");
+    QCOMPARE(answerer.seen.at(1).buttons, QStringList({"OK"}));
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<ApplWindow*>(widget));
+    QCOMPARE(fileTree(), filesBefore);
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_Startup.moc"
