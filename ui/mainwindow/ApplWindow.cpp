@@ -52,6 +52,20 @@ QList<MenuColor> menuColors()
             {"grün", QColor(145, 255, 200)}};
 }
 
+// The database knows neither a family that fontconfig only substitutes
+// (Arial as Liberation Sans) nor style names in another case ("italic" for
+// "Italic"); it then hands back a plain default font. Asking for the family
+// with weight and slant keeps the scene's look there.
+QFont sceneFont(const QString& family, const QString& style, int points)
+{
+    const bool bold = style == "bold";
+    const bool italic = style == "italic";
+    const QFont font = QFontDatabase::font(family, style, points);
+    if (font.family() == family && font.bold() == bold && font.italic() == italic)
+        return font;
+    return QFont(family, points, bold ? QFont::Bold : QFont::Normal, italic);
+}
+
 QBrush solid(const QColor& color)
 {
     return QBrush(color, Qt::SolidPattern);
@@ -152,7 +166,7 @@ void ApplWindow::createSceneFonts()
 {
     const QString family = m_settings->fontFamily();
     for (const SceneFont& font : SceneFonts)
-        m_settings->addFont(QFontDatabase::font(family, font.style, font.points), font.pixels);
+        m_settings->addFont(sceneFont(family, font.style, font.points), font.pixels);
 }
 
 QWidget* ApplWindow::createCentralArea()

@@ -1,0 +1,469 @@
+#include "storage/ColorSetting.h"
+#include "support/ModalAnswerer.h"
+#include "support/SceneCollection.h"
+#include "support/TestSupport.h"
+#include "ui/mainwindow/ApplWindow.h"
+#include "ui/scene/EntryQuery.h"
+#include "ui/scene/Picture.h"
+#include "ui/scene/PictureScene.h"
+#include "ui/scene/PictureScrollList.h"
+#include "ui/scene/SceneNavigator.h"
+#include "ui/scene/TextItem.h"
+
+#include <QAction>
+#include <QFontInfo>
+#include <QGraphicsRectItem>
+#include <QGraphicsView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace SceneCollection;
+
+namespace {
+
+const char* AboutText =
+    "Version 1.1.<p><b>Einleitung</b><p>Die Anwendung soll dazu dienen, dass Fotos einer bereits vorliegenden "
+    "Fotosammlung, anhand von Angaben wie Baureihe und Nummer zusammengeführt werden können. Dies wird damit erreicht, "
+    "dass ein einzelnes sogenanntes Fotoereignis dokumentiert und mit den dazugehörenden Fotos erfasst wird. Somit "
+    "wird gewährleistet, dass diese, auch 'Einträge' genannt, nach gewissen Suchkriterien dargestellt werden können. "
+    "Dem Benutzer wird damit ermöglicht, dass er z.B. sämtliche Einträge einer Lokomotive mit einer bestimmten Nummer, "
+    "die er im Laufe der Zeit mehrere Male abgelichtet hat, auf einen Blick zu sehen bekommt.</p><p><b>Aufbaustruktur"
+    "</b><p>Damit eine optimale Übersicht erreicht werden kann, wird folgende Aufbaustruktur vorgegeben: "
+    "Baureihe-Gruppen welche eine oder mehrere Baureihen beinhalten. Z.B. kann eine Gruppe mit 'Krokodile' benannt "
+    "werden, darunter sind dann Baureihen wie 'Ce 6/8, Be 6/8 etc.' eingetragen. Unter einer 'Baureihe' werden dann "
+    "die entsprechenden 'Einträge' erfasst. Ein 'Eintrag' hält Name, Nummer, Ort, Datum und einen bis 200 Zeichen "
+    "langen Kommentar fest, sowie max. 6 Fotos.</p> ";
+
+PictureScene* currentScene()
+{
+    return ColorSetting::instance()->navigator->current();
+}
+
+QAction* actionNamed(QWidget* window, const QString& text)
+{
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+QToolButton* backgroundButton(QWidget* window)
+{
+    for (QToolButton* button : window->findChildren<QToolButton*>())
+        if (button->toolTip() == "Hintergrundfarbe")
+            return button;
+    return nullptr;
+}
+
+// The colour of the band under the button's image.
+QColor iconBand(QWidget* window)
+{
+    return backgroundButton(window)->icon().pixmap(QSize(120, 80)).toImage().pixelColor(40, 70);
+}
+
+template <typename Item> QList<Item*> itemsOf(QGraphicsScene* scene)
+{
+    QList<Item*> found;
+    for (QGraphicsItem* item : scene->items())
+        if (auto* cast = qgraphicsitem_cast<Item*>(item))
+            found.append(cast);
+    return found;
+}
+
+QList<int> shownEntries(QGraphicsScene* scene)
+{
+    QList<std::pair<qreal, int>> edits;
+    for (Picture* picture : itemsOf<Picture>(scene))
+        if (picture->kind() == EditButton)
+            edits.append({picture->pos().y(), picture->id()});
+    std::sort(edits.begin(), edits.end());
+    QList<int> ids;
+    for (const auto& edit : edits)
+        ids.append(edit.second);
+    return ids;
+}
+
+Picture* pictureOf(QGraphicsScene* scene, int kind)
+{
+    for (Picture* picture : itemsOf<Picture>(scene))
+        if (picture->kind() == kind)
+            return picture;
+    return nullptr;
+}
+
+// Every box of the scene has the tile colour of the current background.
+bool boxesAre(QGraphicsScene* scene, const QColor& color)
+{
+    const QList<QGraphicsRectItem*> boxes = itemsOf<QGraphicsRectItem>(scene);
+    return !boxes.isEmpty() && std::all_of(boxes.begin(), boxes.end(), [&](QGraphicsRectItem* box) {
+        return box->brush().color() == color && box->brush().style() == Qt::SolidPattern;
+    });
+}
+
+}
+
+class tst_ApplWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStart();
+    void sceneFonts_data();
+    void sceneFonts();
+    void toolBarsAndColourMenu();
+    void widthStaysBetween600And1300_data();
+    void widthStaysBetween600And1300();
+    void startPicture_data();
+    void startPicture();
+    void backgroundButtonBeforeAnyPickDoesNothing();
+    void pickingTheCurrentColourOnlyChangesTheIcon();
+    void backgroundChangeRebuilds_data();
+    void backgroundChangeRebuilds();
+    void backgroundChangeAfterDeletingInTheNumberView();
+    void ctrlQClosesAndStoresTheColour();
+    void informationBox();
+    void groupFormOpensModally();
+
+private:
+    void numberView();
+
+    std::unique_ptr<TempWorkDir> m_work;
+    std::unique_ptr<RecordingPrompt> m_prompt;
+    std::unique_ptr<ApplWindow> m_window;
+    int m_seriesId = 0;
+};
+
+void tst_ApplWindow::init()
+{
+    m_work = std::make_unique<TempWorkDir>();
+    TestSupport::openFreshDatabase();
+    TestSupport::installRuntimeFiles();
+    m_prompt = std::make_unique<RecordingPrompt>();
+    UserPrompt::install(m_prompt.get());
+}
+
+void tst_ApplWindow::cleanup()
+{
+    m_window.reset();
+    TestSupport::closeDatabase();
+    m_prompt.reset();
+    m_work.reset();
+}
+
+void tst_ApplWindow::firstStart()
+{
+    m_window = std::make_unique<ApplWindow>();
+    QCOMPARE(m_window->windowTitle(), QString("Ravo App"));
+    QCOMPARE(m_window->size(), QSize(1280, 850));
+    QCOMPARE(m_window->minimumWidth(), 600);
+    QCOMPARE(m_window->maximumWidth(), 1300);
+    QVERIFY(!m_window->findChild<QMenuBar*>());
+    QVERIFY(!m_window->findChild<QStatusBar*>());
+
+    ColorSetting* settings = ColorSetting::instance();
+    QGraphicsView* view = m_window->findChild<QGraphicsView*>();
+    QCOMPARE(settings->graphicsView, view);
+    QCOMPARE(view->scene(), currentScene());
+    QCOMPARE(view->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    QCOMPARE(currentScene()->level(), 0);
+    QVERIFY(currentScene()->startView());
+    QCOMPARE(currentScene()->backgroundBrush(), QBrush(Qt::gray, Qt::SolidPattern));
+    // Nothing but the invisible anchor: no start picture without pictures.
+    QCOMPARE(currentScene()->items().size(), 1);
+
+    auto* scrollArea = m_window->findChild<QScrollArea*>();
+    QVERIFY(qobject_cast<PictureScrollList*>(scrollArea->widget()));
+    QCOMPARE(scrollArea->minimumWidth(), 152);
+    QCOMPARE(scrollArea->maximumWidth(), 152);
+    QCOMPARE(scrollArea->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(scrollArea->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(scrollArea->viewport()->backgroundRole(), QPalette::Dark);
+    QVERIFY(scrollArea->viewport()->autoFillBackground());
+    QCOMPARE(scrollArea->widget()->findChildren<QToolButton*>().size(), 0);
+
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(scrollArea->width(), 152);
+    QVERIFY(scrollArea->verticalScrollBar()->isVisible());
+    QVERIFY(scrollArea->geometry().right() < view->geometry().left());
+}
+
+void tst_ApplWindow::sceneFonts_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("pixels");
+
+    QTest::newRow("0 bold 14 pt") << 0 << true << 23;
+    QTest::newRow("1 italic 12 pt") << 1 << false << 20;
+    QTest::newRow("2 bold 10 pt") << 2 << true << 16;
+    QTest::newRow("3 italic 10 pt") << 3 << false << 16;
+    QTest::newRow("4 italic 9 pt") << 4 << false << 15;
+    QTest::newRow("5 italic 8 pt") << 5 << false << 13;
+}
+
+void tst_ApplWindow::sceneFonts()
+{
+    QFETCH(int, index);
+    QFETCH(bool, bold);
+    QFETCH(int, pixels);
+    m_window = std::make_unique<ApplWindow>();
+    const QFont font = ColorSetting::instance()->fontAt(index);
+    const QFontInfo shown(font);
+    QCOMPARE(shown.bold(), bold);
+    QCOMPARE(shown.italic(), !bold);
+    QCOMPARE(shown.pixelSize(), pixels);
+    // Arial itself, or the face the system puts in its place.
+    QCOMPARE(font.family(), QString("Arial"));
+}
+
+void tst_ApplWindow::toolBarsAndColourMenu()
+{
+    m_window = std::make_unique<ApplWindow>();
+    const QList<QToolBar*> bars = m_window->findChildren<QToolBar*>();
+    QCOMPARE(bars.size(), 2);
+    QCOMPARE(bars.at(0)->windowTitle(), QString("Exit"));
+    QCOMPARE(bars.at(1)->windowTitle(), QString("Hintergrund"));
+
+    QStringList exitBar;
+    for (QAction* action : bars.at(0)->actions())
+        exitBar.append(action->isSeparator() ? "|" : action->text());
+    QCOMPARE(exitBar, QStringList({"Beenden", "|"}));
+    QStringList backgroundBar;
+    for (QAction* action : bars.at(1)->actions())
+        backgroundBar.append(action->isSeparator() ? "|" : action->text());
+    QCOMPARE(backgroundBar.mid(1), QStringList({"|", "Baureihe-Gruppen bearbeiten", "|", "Info", "|"}));
+    QCOMPARE(actionNamed(m_window.get(), "Beenden")->shortcut(), QKeySequence("Ctrl+Q"));
+
+    QToolButton* button = backgroundButton(m_window.get());
+    QCOMPARE(bars.at(1)->widgetForAction(bars.at(1)->actions().first()), button);
+    QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
+    QStringList texts;
+    QList<QColor> colors;
+    for (QAction* action : button->menu()->actions()) {
+        texts.append(action->text());
+        colors.append(action->data().value<QColor>());
+        QCOMPARE(action->icon().pixmap(QSize(75, 50)).toImage().pixelColor(37, 25), colors.last());
+    }
+    QCOMPARE(texts, QStringList({"grau", "weiss", "schwarz", "blau", "gelb", "grün"}));
+    QCOMPARE(colors, ColorScheme::colorTable());
+    QCOMPARE(button->menu()->defaultAction()->text(), QString("grau"));
+    QCOMPARE(iconBand(m_window.get()), QColor(Qt::gray));
+}
+
+void tst_ApplWindow::widthStaysBetween600And1300_data()
+{
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("width");
+    QTest::newRow("narrow") << 300 << 600;
+    QTest::newRow("wide") << 2000 << 1300;
+    QTest::newRow("between") << 900 << 900;
+}
+
+void tst_ApplWindow::widthStaysBetween600And1300()
+{
+    QFETCH(int, requested);
+    QFETCH(int, width);
+    m_window = std::make_unique<ApplWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->resize(requested, 800);
+    QCOMPARE(m_window->width(), width);
+}
+
+void tst_ApplWindow::startPicture_data()
+{
+    QTest::addColumn<bool>("entryExists");
+    QTest::newRow("one picture: always that one") << true;
+    QTest::newRow("its entry is gone") << false;
+}
+
+void tst_ApplWindow::startPicture()
+{
+    QFETCH(bool, entryExists);
+    m_seriesId = addSeries("Ae 6/6", addGroup("Loks"));
+    const int entry = addEntry(m_seriesId, "11402", QDate(2021, 6, 1), "Gurtnellen");
+    const int picture = addPicture(entry, 750, 500);
+    if (!entryExists)
+        TestSupport::exec("DELETE FROM loc_seen");
+
+    m_window = std::make_unique<ApplWindow>();
+    PictureScene* scene = currentScene();
+    QVERIFY(scene->startView());
+    Picture* photo = pictureOf(scene, Photo);
+    QCOMPARE(bool(photo), entryExists);
+    if (!entryExists) {
+        QCOMPARE(scene->items().size(), 1);
+        return;
+    }
+    QCOMPARE(photo->imagePath(), QString("./Data/Pictures/Folder001/copy%1.jpg").arg(picture));
+    QCOMPARE(photo->pos(), QPointF(550 - 375, 240));
+}
+
+void tst_ApplWindow::backgroundButtonBeforeAnyPickDoesNothing()
+{
+    m_window = std::make_unique<ApplWindow>();
+    ColorSetting::instance()->colorScheme().setBackgroundColor(Qt::white);
+    backgroundButton(m_window.get())->click();
+    QCOMPARE(ColorSetting::instance()->colorScheme().background(), QColor(Qt::white));
+    QCOMPARE(currentScene()->backgroundBrush().color(), QColor(Qt::gray));
+}
+
+void tst_ApplWindow::pickingTheCurrentColourOnlyChangesTheIcon()
+{
+    m_seriesId = addSeries("Ae 6/6", addGroup("Loks"));
+    addEntry(m_seriesId, "11402", QDate(2021, 6, 1));
+    m_window = std::make_unique<ApplWindow>();
+    currentScene()->setQuery(EntryQuery(m_seriesId, false, false, "Datum"));
+    currentScene()->showEntries(false);
+    const QPointer<TextItem> aText = itemsOf<TextItem>(currentScene()).value(0);
+
+    actionNamed(m_window.get(), "schwarz")->trigger();
+    QCOMPARE(iconBand(m_window.get()), QColor(Qt::black));
+    QVERIFY(aText.isNull());
+    const QPointer<TextItem> blackText = itemsOf<TextItem>(currentScene()).value(0);
+    actionNamed(m_window.get(), "schwarz")->trigger();
+    QVERIFY(!blackText.isNull());
+
+    // Changed elsewhere in between, the button applies the picked colour again.
+    ColorSetting::instance()->colorScheme().setBackgroundColor(Qt::white);
+    backgroundButton(m_window.get())->click();
+    QVERIFY(blackText.isNull());
+    QCOMPARE(ColorSetting::instance()->colorScheme().background(), QColor(Qt::black));
+}
+
+// A number seen 3 times and its number view opened from the badge.
+void tst_ApplWindow::numberView()
+{
+    for (int k = 0; k < 3; ++k)
+        addEntry(m_seriesId, "100", QDate(2021, 1, 1 + k));
+    addEntry(m_seriesId, "200", QDate(2021, 2, 1));
+    currentScene()->setQuery(EntryQuery(m_seriesId, true, false, "Datum"));
+    currentScene()->showEntries(false);
+    PictureScene::handlePress(pictureOf(currentScene(), CountBadge));
+}
+
+void tst_ApplWindow::backgroundChangeRebuilds_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("level 0, start view") << "start view";
+    QTest::newRow("level 0, listing page 2") << "listing";
+    QTest::newRow("level 1, number view") << "number view";
+}
+
+void tst_ApplWindow::backgroundChangeRebuilds()
+{
+    QFETCH(QString, state);
+    m_seriesId = addSeries("Re 4/4", addGroup("Loks"));
+    addPicture(addEntry(m_seriesId, "start", QDate(2020, 1, 1)), 750, 500);
+    m_window = std::make_unique<ApplWindow>();
+    if (state == "listing") {
+        inTransaction([this] {
+            for (int k = 1; k <= 40; ++k)
+                addEntry(m_seriesId, QString::number(k), QDate(2020, 1, 1).addDays(k));
+        });
+        currentScene()->setQuery(EntryQuery(m_seriesId, false, false, "Datum"));
+        currentScene()->showEntries(false);
+        PictureScene::handlePress(pictureOf(currentScene(), MoreButton));
+        QCOMPARE(shownEntries(currentScene()), QList<int>({41}));
+    } else if (state == "number view") {
+        numberView();
+    }
+    PictureScene* scene = currentScene();
+
+    actionNamed(m_window.get(), "schwarz")->trigger();
+
+    QCOMPARE(currentScene(), scene);
+    QCOMPARE(scene->backgroundBrush(), QBrush(Qt::black, Qt::SolidPattern));
+    QVERIFY(boxesAre(scene, Qt::darkGray));
+    for (TextItem* text : itemsOf<TextItem>(scene))
+        QCOMPARE(text->defaultTextColor(), QColor(Qt::white));
+    if (state == "start view") {
+        QVERIFY(scene->startView());
+        QVERIFY(pictureOf(scene, Photo));
+        QCOMPARE(pictureOf(scene, Photo)->pos(), QPointF(175, 240));
+    } else if (state == "listing") {
+        QCOMPARE(shownEntries(scene).size(), 40);
+        QCOMPARE(shownEntries(scene).first(), 1);
+    } else {
+        QCOMPARE(shownEntries(scene), QList<int>({2, 3, 4}));
+        QVERIFY(scene->backgroundChanged());
+        PictureScene::handlePress(pictureOf(scene, BackButton));
+        PictureScene* level0 = currentScene();
+        QCOMPARE(level0->level(), 0);
+        QCOMPARE(level0->backgroundBrush(), QBrush(Qt::black, Qt::SolidPattern));
+        QVERIFY(boxesAre(level0, Qt::darkGray));
+        QCOMPARE(shownEntries(level0), QList<int>({1, 2, 5}));
+    }
+}
+
+void tst_ApplWindow::backgroundChangeAfterDeletingInTheNumberView()
+{
+    m_seriesId = addSeries("Re 4/4", addGroup("Loks"));
+    m_window = std::make_unique<ApplWindow>();
+    numberView();
+    m_prompt->answer = true;
+    Picture* firstDelete = nullptr;
+    for (Picture* picture : itemsOf<Picture>(currentScene()))
+        if (picture->kind() == DeleteButton && picture->id() == 1)
+            firstDelete = picture;
+    PictureScene::handlePress(firstDelete);
+    QCOMPARE(shownEntries(currentScene()), QList<int>({2, 3}));
+
+    actionNamed(m_window.get(), "blau")->trigger();
+    QCOMPARE(shownEntries(currentScene()), QList<int>({2, 3}));
+    QVERIFY(boxesAre(currentScene(), QColor(222, 222, 222)));
+}
+
+void tst_ApplWindow::ctrlQClosesAndStoresTheColour()
+{
+    m_window = std::make_unique<ApplWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    actionNamed(m_window.get(), "schwarz")->trigger();
+    QCOMPARE(currentScene()->backgroundBrush().color(), QColor(Qt::black));
+
+    QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!m_window->isVisible());
+    m_window.reset();
+    QCOMPARE(TestSupport::scalar("SELECT value FROM settings WHERE name = 'BG_COLOR'").toInt(), 2);
+
+    m_window = std::make_unique<ApplWindow>();
+    QCOMPARE(currentScene()->backgroundBrush(), QBrush(Qt::black, Qt::SolidPattern));
+    QCOMPARE(iconBand(m_window.get()), QColor(Qt::black));
+}
+
+void tst_ApplWindow::informationBox()
+{
+    m_window = std::make_unique<ApplWindow>();
+    ModalAnswerer answerer;
+    answerer.press("OK");
+    actionNamed(m_window.get(), "Info")->trigger();
+    QVERIFY(answerer.waitUntilAnswered());
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, QString("Info zu Ravo App"));
+    QCOMPARE(answerer.seen.first().text, QString(AboutText));
+}
+
+void tst_ApplWindow::groupFormOpensModally()
+{
+    m_window = std::make_unique<ApplWindow>();
+    ModalAnswerer answerer;
+    answerer.press("Escape");
+    actionNamed(m_window.get(), "Baureihe-Gruppen bearbeiten")->trigger();
+    QVERIFY(answerer.waitUntilAnswered());
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().className, QString("LocGroupForm"));
+}
+
+QTEST_MAIN(tst_ApplWindow)
+#include "tst_ApplWindow.moc"
