@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+// A collection made up in the current working directory: data folders,
+// database, button images, and JPEG copies that look like photographs
+// (gradients, shapes and grain), so that decoding costs what real photos cost.
+namespace GeneratedCollection {
+
+// Data folders, a new database with its tables, and the run-time images.
+bool create();
+
+// count distinct JPEGs of the given size; the same seed gives the same images.
+QList<QByteArray> photographs(int count, const QSize& size, unsigned seed);
+bool writeFile(const QString& path, const QByteArray& bytes);
+
+int addGroup(const QString& name, const QString& picturePath);
+int addSeries(const QString& name, int groupId);
+int addEntry(int seriesId, const QString& number, const QString& place, const QString& comment, const QString& date);
+int addPicture(int entryId, const QString& copyPath, const QSize& size, const QString& sourcePath);
+
+bool begin();
+bool commit();
+
+}

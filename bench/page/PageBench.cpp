@@ -1,0 +1,177 @@
+#include "GeneratedCollection.h"
+
+#include "app/Startup.h"
+#include "storage/ColorSetting.h"
+#include "ui/dialogs/DialogPrompt.h"
+#include "ui/mainwindow/ApplWindow.h"
+#include "ui/scene/EntryQuery.h"
+#include "ui/scene/Picture.h"
+#include "ui/scene/PictureScene.h"
+#include "ui/scene/SceneNavigator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <memory>
+
+// Times building a page of tiles against plain decoding of every copy that
+// the page's entries hold, and reports the process's peak memory.
+namespace {
+
+const int Entries = 400;
+const int CopiesPerEntry = 6;
+const int DistinctNumbers = 100;
+const int DistinctPhotos = 24;
+const QSize CopySize(750, 500);
+const int Rounds = 5;
+
+QTextStream out(stdout);
+
+void fillCollection()
+{
+    const QList<QByteArray> photos = GeneratedCollection::photographs(DistinctPhotos, CopySize, 1234);
+    const int series = GeneratedCollection::addSeries("Re 460", GeneratedCollection::addGroup("Loks", QString()));
+    GeneratedCollection::begin();
+    for (int i = 1; i <= Entries; ++i) {
+        const QString number = QString("460 %1").arg((i - 1) % DistinctNumbers + 1, 3, 10, QChar('0'));
+        const QString date = QDate(2015, 1, 1).addDays(i).toString(Qt::ISODate);
+        const int entry = GeneratedCollection::addEntry(series, number, "Erstfeld", "Gotthard-Nordrampe", date);
+        const QString folder = QString("./Data/Pictures/Folder%1").arg((i - 1) / 100 + 1, 3, 10, QChar('0'));
+        QDir().mkpath(folder);
+        for (int k = 0; k < CopiesPerEntry; ++k) {
+            const QString copy = QString("%1/%2-%3.jpg").arg(folder).arg(i).arg(k);
+            GeneratedCollection::writeFile(copy, photos.at((i * CopiesPerEntry + k) % DistinctPhotos));
+            GeneratedCollection::addPicture(entry, copy, CopySize, "/home/foto/" + copy.section('/', -1));
+        }
+    }
+    GeneratedCollection::commit();
+}
+
+QList<int> shownEntries(QGraphicsScene* scene)
+{
+    QList<int> ids;
+    for (QGraphicsItem* item : scene->items())
+        if (auto* picture = qgraphicsitem_cast<Picture*>(item); picture && picture->kind() == EditButton)
+            ids.append(picture->id());
+    return ids;
+}
+
+QStringList copiesOf(const QList<int>& entries)
+{
+    QStringList paths;
+    QSqlQuery query;
+    query.prepare("SELECT pictAuxPath FROM loc_picture WHERE locpictureid = ?");
+    for (int entry : entries) {
+        query.addBindValue(entry);
+        query.exec();
+        while (query.next())
+            paths.append(query.value(0).toString());
+    }
+    return paths;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double buildPage(PictureScene* scene, bool onlyOnce)
+{
+    scene->setQuery(EntryQuery(1, onlyOnce, false, "Datum"));
+    scene->setStartIndex(1);
+    QElapsedTimer timer;
+    timer.start();
+    scene->showEntries(false);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double decodeAll(const QStringList& paths)
+{
+    QElapsedTimer timer;
+    timer.start();
+    qint64 pixels = 0;
+    for (const QString& path : paths) {
+        QImageReader reader(path);
+        pixels += reader.read().sizeInBytes();
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (pixels == 0)
+        out << "warning: no copy could be decoded\n";
+    return ms;
+}
+
+QString peakMemory()
+{
+    QFile status("/proc/self/status");
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return QString::fromLatin1(line.mid(6)).simplified();
+    return "unknown";
+}
+
+void report(const char* what, int tiles, double page, double floor, int copies)
+{
+    out << QString("%1 (%2 tiles): %3 ms, floor (plain read of its %4 copies) %5 ms, ratio %6\n")
+               .arg(what)
+               .arg(tiles)
+               .arg(page, 0, 'f', 1)
+               .arg(copies)
+               .arg(floor, 0, 'f', 1)
+               .arg(page / floor, 0, 'f', 3);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Startup::setPluginPath();
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    DialogPrompt prompt;
+    UserPrompt::install(&prompt);
+    if (!GeneratedCollection::create())
+        return 1;
+    QElapsedTimer generation;
+    generation.start();
+    fillCollection();
+    out << QString("collection: %1 entries, %2 copies of %3 x %4, generated in %5 s\n")
+               .arg(Entries)
+               .arg(Entries * CopiesPerEntry)
+               .arg(CopySize.width())
+               .arg(CopySize.height())
+               .arg(generation.elapsed() / 1000.0, 0, 'f', 1);
+
+    auto window = std::make_unique<ApplWindow>();
+    PictureScene* scene = ColorSetting::instance()->navigator->current();
+    for (bool onlyOnce : {false, true}) {
+        QList<double> pages;
+        QList<double> floors;
+        QStringList copies;
+        int tiles = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            pages.append(buildPage(scene, onlyOnce));
+            const QList<int> entries = shownEntries(scene);
+            tiles = int(entries.size());
+            copies = copiesOf(entries);
+            floors.append(decodeAll(copies));
+        }
+        report(onlyOnce ? "\"nur einmal\" page 1" : "page 1", tiles, median(pages), median(floors),
+               int(copies.size()));
+    }
+    out << "peak memory (VmHWM): " << peakMemory() << "\n";
+    out << "targets: page 1 ratio <= 0.35, peak memory < 150 MB\n";
+    window.reset();
+    return 0;
+}
