@@ -5,9 +5,12 @@
 #include "ui/scene/PictureScene.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsSceneMouseEvent>
+#include <QHash>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,6 +42,31 @@ const ButtonImage& buttonImage(int kind)
     return ButtonImages[kind > Photo && kind < kinds ? kind : EditButton];
 }
 
+// A page holds hundreds of buttons of a few kinds: each image file is read
+// and scaled once, and again only when the file changes.
+QPixmap loadButton(const ButtonImage& button)
+{
+    struct Loaded
+    {
+        QDateTime modified;
+        qint64 size;
+        QImage image;
+    };
+    static QHash<QString, Loaded> loaded;
+
+    const QFileInfo file(QString::fromLatin1(button.path));
+    if (!file.exists())
+        return QPixmap();
+    auto known = loaded.find(file.absoluteFilePath());
+    if (known == loaded.end() || known->modified != file.lastModified() || known->size != file.size()) {
+        const QImage image = ImageFile::read(file.filePath());
+        const QImage scaled
+            = image.isNull() ? QImage() : image.scaled(button.size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        known = loaded.insert(file.absoluteFilePath(), {file.lastModified(), file.size(), scaled});
+    }
+    return QPixmap::fromImage(known->image);
+}
+
 // The photo's frame: 6 pixels centred on its edge, 3 of them outside the photo.
 const int PhotoFrameWidth = 6;
 // Pictures shipped as test data point into this folder of the author's machine.
@@ -56,9 +84,7 @@ Picture::Picture(int kind)
 {
     const ButtonImage& button = buttonImage(kind);
     m_imagePath = button.path;
-    const QImage image = ImageFile::read(m_imagePath);
-    if (!image.isNull())
-        m_pixmap = QPixmap::fromImage(image.scaled(button.size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    m_pixmap = loadButton(button);
     setItemFlags();
 }
 
