@@ -131,6 +131,7 @@ private:
     int seriesWithEntries(int count, int distinctNumbers = 0, int picturedEntries = 0);
     void list(bool onlyOnce, bool withPictures, const QString& sort, int start = 1);
     void press(Picture* item);
+    void click(Picture* item, Qt::MouseButton button);
 
     std::unique_ptr<TempWorkDir> m_work;
     std::unique_ptr<EditingPrompt> m_prompt;
@@ -184,6 +185,19 @@ void tst_PictureScene::press(Picture* item)
 {
     QVERIFY(item);
     PictureScene::handlePress(item);
+}
+
+// A real mouse click on the item, through the shown window's view.
+void tst_PictureScene::click(Picture* item, Qt::MouseButton button)
+{
+    QVERIFY(item);
+    if (!m_window->isVisible()) {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    QGraphicsView* view = ColorSetting::instance()->graphicsView;
+    view->ensureVisible(item);
+    QTest::mouseClick(view->viewport(), button, {}, view->mapFromScene(item->pos() + QPointF(10, 10)));
 }
 
 void tst_PictureScene::paging_data()
@@ -367,16 +381,12 @@ void tst_PictureScene::rightButtonDeleteAsksFirst()
     seriesWithEntries(3);
     addPicture(2, 60, 40);
     list(false, false, "Datum");
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 
-    QGraphicsView* view = ColorSetting::instance()->graphicsView;
     Picture* deleteButton = picturesOf(currentScene(), DeleteButton).value(1);
     QCOMPARE(deleteButton->id(), 2);
-    const QPoint point = view->mapFromScene(deleteButton->pos() + QPointF(12, 12));
     ModalAnswerer answerer;
     answerer.press(answer);
-    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, point);
+    click(deleteButton, Qt::RightButton);
     QVERIFY(answerer.waitUntilAnswered());
     UserPrompt::install(m_prompt.get());
 
@@ -435,7 +445,7 @@ void tst_PictureScene::countBadgeOpensTheNumberView()
     QCOMPARE(badges.size(), 1);
     QCOMPARE(badges.first()->text(), QString("100"));
 
-    press(badges.first());
+    click(badges.first(), Qt::LeftButton);
 
     PictureScene* level1 = currentScene();
     QVERIFY(level1 != level0);
@@ -449,6 +459,12 @@ void tst_PictureScene::countBadgeOpensTheNumberView()
     QCOMPARE(picturesOf(level1, BackButton).size(), 1);
     QCOMPARE(picturesOf(level1, BackButton).first()->pos(), QPointF(10, 22));
     QCOMPARE(ColorSetting::instance()->tileRecords().size(), 3);
+
+    click(picturesOf(level1, BackButton).value(0), Qt::LeftButton);
+    QCOMPARE(currentScene(), level0);
+    QCOMPARE(ColorSetting::instance()->graphicsView->scene(), level0);
+    QVERIFY(level1->items().isEmpty());
+    QVERIFY(level1->tilePictures().isEmpty());
 }
 
 void tst_PictureScene::backRebuildsOnlyAfterChanges_data()
