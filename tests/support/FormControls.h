@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QStringList>
+#include <QTableView>
+#include <QtTest>
+
+// Push buttons found by their text and table rows clicked by what they show.
+namespace FormControls {
+
+inline QPushButton* button(QWidget* window, const QString& text)
+{
+    for (QPushButton* candidate : window->findChildren<QPushButton*>())
+        if (candidate->text() == text)
+            return candidate;
+    return nullptr;
+}
+
+inline QDialogButtonBox::ButtonRole roleOf(QWidget* window, const QString& text)
+{
+    QPushButton* found = button(window, text);
+    auto* box = found ? qobject_cast<QDialogButtonBox*>(found->parentWidget()) : nullptr;
+    return box ? box->buttonRole(found) : QDialogButtonBox::InvalidRole;
+}
+
+inline QTableView* table(QWidget* window)
+{
+    return window->findChild<QTableView*>();
+}
+
+// The texts of one column, top to bottom.
+inline QStringList listed(QTableView* view, int column = 1)
+{
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        texts.append(view->model()->index(row, column).data().toString());
+    return texts;
+}
+
+// Clicks the row whose column 1 shows text; false when no row does.
+inline bool clickRow(QTableView* view, const QString& text)
+{
+    const int row = listed(view).indexOf(text);
+    if (row < 0)
+        return false;
+    const QModelIndex index = view->model()->index(row, 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    return true;
+}
+
+}
