@@ -51,6 +51,10 @@ ModalAnswerer& ModalAnswerer::chooseFile(const QString& path)
             dialog->reject();
             return;
         }
+        // selectFile() leaves a focused file name field as it is, so the
+        // focus goes first or the path would never reach the field.
+        if (QWidget* focused = dialog->focusWidget())
+            focused->clearFocus();
         dialog->selectFile(path);
         static_cast<QDialog*>(dialog)->accept();
     });
