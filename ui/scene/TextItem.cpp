@@ -22,11 +22,12 @@ TextItem* TextItem::addText(const QString& text, QGraphicsScene* scene, int x, i
 {
     TextItem* item = new TextItem(nullptr, scene);
     item->setDefaultTextColor(highlight ? HighlightColor : ColorSetting::instance()->colorScheme().textColor());
-    item->setPlainText(text);
     item->setFont(font);
     item->setTextInteractionFlags(Qt::NoTextInteraction);
     if (textWidth > 0)
         item->setTextWidth(textWidth);
+    // Last, so that the text is laid out once, with its font and width.
+    item->setPlainText(text);
     item->setPos(x, y);
     return item;
 }
