@@ -37,6 +37,8 @@ PictureItem::PictureItem(int groupId, const QString& picturePath, SceneNavigator
 // still opens the query dialog.
 void PictureItem::loadIcon()
 {
+    if (m_picturePath.isEmpty())
+        return;
     const QImage image = ImageFile::read(m_picturePath);
     if (image.isNull())
         return;

@@ -9,10 +9,12 @@ class SceneNavigator;
 // opens the query dialog for the group.
 class PictureItem : public QToolButton
 {
+    Q_OBJECT
 public:
     PictureItem(int groupId, const QString& picturePath, SceneNavigator* navigator);
 
     void loadIcon();
+    int groupId() const { return m_groupId; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -11,6 +11,7 @@ class SceneNavigator;
 // The column of group pictures on the left of the main window.
 class PictureScrollList : public QWidget
 {
+    Q_OBJECT
 public:
     explicit PictureScrollList(SceneNavigator* navigator);
 
