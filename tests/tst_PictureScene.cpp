@@ -16,6 +16,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
 #include <QPointer>
+#include <QProgressDialog>
 
 #include <algorithm>
 
@@ -112,6 +113,7 @@ private slots:
 
     void paging_data();
     void paging();
+    void cancelStopsThePageWhereItIs();
     void sortOrders_data();
     void sortOrders();
     void queryFromTheDialog();
@@ -270,6 +272,46 @@ void tst_PictureScene::paging()
     }
     QCOMPARE(scene->sceneRect().top(), 0.0);
     QCOMPARE(scene->sceneRect().height(), qreal(y));
+}
+
+// The dialog shows as soon as the whole listing looks longer than 2 s: here
+// 4000 entries, whose first 40 hold two photos each.
+void tst_PictureScene::cancelStopsThePageWhereItIs()
+{
+    seriesWithEntries(4000);
+    TestSupport::writeImage("photo.jpg", 750, 500);
+    inTransaction([] {
+        for (int entry = 1; entry <= 40; ++entry) {
+            for (int k = 0; k < 2; ++k) {
+                const int picture = addPicture(entry, 750, 500, false);
+                QFile::copy("photo.jpg", QString("./Data/Pictures/Folder001/copy%1.jpg").arg(picture));
+            }
+        }
+    });
+    QWidget* parent = nullptr;
+    Qt::WindowModality modality = Qt::NonModal;
+    QString label;
+    ModalAnswerer answerer;
+    answerer.act([&](QWidget* dialog) {
+        parent = dialog->parentWidget();
+        modality = dialog->windowModality();
+        label = qobject_cast<QProgressDialog*>(dialog)->labelText();
+        clickButton(dialog, "abbrechen");
+    });
+    list(false, false, "Datum");
+    QVERIFY(answerer.waitUntilAnswered(0));
+
+    QCOMPARE(answerer.seen.first().className, QString("QProgressDialog"));
+    QCOMPARE(label, QString("40 von 4000 Einträge laden..."));
+    QCOMPARE(parent, m_window.get());
+    QCOMPARE(modality, Qt::WindowModal);
+    PictureScene* scene = currentScene();
+    const QList<int> entries = shownEntries(scene);
+    QVERIFY2(entries.size() < 40, qPrintable(QString::number(entries.size())));
+    QCOMPARE(entries, range(1, int(entries.size())));
+    QCOMPARE(scene->nextIndex(), int(entries.size()) + 1);
+    QVERIFY(picturesOf(scene, MoreButton).isEmpty());
+    QCOMPARE(scene->sceneRect().height(), 80.0 + 230 * entries.size());
 }
 
 void tst_PictureScene::sortOrders_data()

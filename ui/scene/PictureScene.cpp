@@ -191,7 +191,10 @@ void PictureScene::showEntries(bool keepNumbers)
     m_pageStart = m_nextIndex;
 
     m_progressLabel = tr("%1 %2 Einträge laden...").arg(pageCaption(total)).arg(total);
-    QProgressDialog progress(m_progressLabel, tr("abbrechen"), 0, total);
+    // Window modal to the main window: once the dialog shows, its event
+    // processing must not let presses on the page being built through.
+    QGraphicsView* view = settings->graphicsView;
+    QProgressDialog progress(m_progressLabel, tr("abbrechen"), 0, total, view ? view->window() : nullptr);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(2000);
 
