@@ -196,6 +196,9 @@ void LocseenForm::layOut()
     m_previewView->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                                   QPainter::SmoothPixmapTransform);
     m_previewView->setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
+    // The whole 420 x 420 preview stays visible however narrow the screen is.
+    const int frame = 2 * m_previewView->frameWidth();
+    m_previewView->setMinimumSize(m_previewScene->sceneRect().size().toSize() + QSize(frame, frame));
 
     auto* main = new QHBoxLayout(this);
     main->addWidget(group);
