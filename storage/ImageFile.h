@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 // Every image the program reads from disk goes through here, so that a
 // hostile or broken file meets one set of limits.
 namespace ImageFile {
@@ -19,5 +21,15 @@ QSize size(const QString& path);
 // reads (for JPEG in the DCT domain), which is much cheaper than a full
 // decode. Null when the file cannot be read.
 QImage read(const QString& path, const QSize& scaledSize = QSize());
+
+// Opens and decodes the file once. A JPEG is decoded at the smallest of
+// libjpeg's M/8 reductions that still covers leastSizeFor(size in the
+// header), so the caller scales the rest itself; other formats come at
+// full size. Null when the file cannot be decoded, exceeds the allocation
+// limit, or is a JPEG cut off before its end marker (libjpeg would only
+// warn and fill the missing part with grey). sourceSize, when given,
+// receives the size in the header.
+QImage readReduced(const QString& path, const std::function<QSize(const QSize&)>& leastSizeFor,
+                   QSize* sourceSize = nullptr);
 
 }

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <QImage>
 #include <QPair>
+#include <QPointF>
 #include <QSqlRecord>
 
-class QDate;
+#include <memory>
+
+class QDateTime;
+class QDialogButtonBox;
+class QGraphicsScene;
+class QGraphicsView;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSqlQuery;
 
 // Brings one photo into the collection: preview, a scaled JPEG copy in the
 // picture store and its loc_picture row. Built without widgets it only
@@ -29,4 +40,56 @@ public:
 
     // Longest side to maxSide (never enlarging), then height to maxHeight.
     static QPair<double, double> fitSize(double width, double height, int maxSide, int maxHeight);
+
+private slots:
+    void clearInputVariables();
+    void browsePictures();
+    void addLocPicture();
+
+private:
+    friend class TestLocPictureForm;
+    friend class ImportBenchmark;
+
+    // What one chosen file yields, both images from a single decode.
+    struct PreparedPicture
+    {
+        QImage copy;
+        QImage preview;
+        QPointF previewPos;
+    };
+
+    void createWidgets();
+    void layOut();
+    void importPicture(const QString& fileName);
+    void showPicture(const QImage& preview, const QPointF& pos);
+    void clearPreview();
+    bool insertRow(QSqlQuery& query) const;
+    bool writeCopy() const;
+    void undoFailedWrite(int pictureId);
+
+    static PreparedPicture preparePicture(const QString& fileName);
+    static QSize copySizeFor(const QSize& source);
+    static QString timeStamp(const QDateTime& moment);
+    static QString freeCopyPath(const QString& folder, const QString& stamp);
+    static QString startDirectory();
+
+    bool hasWidgets;
+    std::unique_ptr<QDate> m_fileDate;
+    bool m_saved = false;
+    int m_pictureId = 0;
+    int m_entryId = -1;
+    QString m_folder;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QPushButton* m_browseButton = nullptr;
+    QDialogButtonBox* m_buttonBox = nullptr;
+    QLabel* m_copyPathLabel = nullptr;
+    QLineEdit* m_copyPathField = nullptr;
+    QLineEdit* m_sourcePathField = nullptr;
+    int pictHeight = 0;
+    int pictWidth = 0;
+    QImage m_image;
+    QString m_auxPath;
+    QGraphicsScene* m_previewScene = nullptr;
+    QGraphicsView* m_previewView = nullptr;
 };

@@ -1,0 +1,240 @@
+#include "ui/dialogs/LocPictureForm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const QSize PhotoSize(4000, 3000);
+const int PhotoQuality = 90;
+const int DefaultRounds = 15;
+const double PlainRatioLimit = 0.65;
+const double DjpegRatioLimit = 1.2;
+const double PsnrLimit = 40.0;
+
+}
+
+// Friend of LocPictureForm, so that it times the very preparation the
+// dialog runs when the user chooses a file.
+class ImportBenchmark
+{
+public:
+    explicit ImportBenchmark(int rounds);
+    int run();
+
+private:
+    struct Pipeline
+    {
+        QString name;
+        std::function<bool()> once;
+        std::vector<double> millis;
+    };
+
+    void writePhoto() const;
+    QImage plainCopy() const;
+    QImage importCopy() const;
+    static bool runTool(const QString& tool, const QStringList& arguments);
+    static double median(std::vector<double> values);
+    static double psnr(const QImage& a, const QImage& b);
+    void measure(std::vector<Pipeline>& pipelines) const;
+
+    int m_rounds;
+    QTemporaryDir m_dir;
+    QString m_photo;
+    QSize m_copyBounds;
+};
+
+ImportBenchmark::ImportBenchmark(int rounds)
+    : m_rounds(rounds)
+    , m_photo(m_dir.filePath("photo.jpg"))
+{
+    const auto fitted = LocPictureForm::fitSize(PhotoSize.width(), PhotoSize.height(), 750, 500);
+    m_copyBounds = QSize(qRound(fitted.first), qRound(fitted.second));
+}
+
+// Sky and ground gradients, a few hundred overlapping shapes and fine
+// lines, then sensor-like noise: entropy coding of a real photo costs about
+// as much as this, which a flat test image would hide.
+void ImportBenchmark::writePhoto() const
+{
+    QImage image(PhotoSize, QImage::Format_RGB32);
+    const int w = image.width();
+    const int h = image.height();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, h * 0.6);
+    sky.setColorAt(0, QColor(70, 120, 200));
+    sky.setColorAt(1, QColor(205, 220, 240));
+    painter.fillRect(QRectF(0, 0, w, h * 0.6), sky);
+    QLinearGradient ground(0, h * 0.6, 0, h);
+    ground.setColorAt(0, QColor(95, 110, 60));
+    ground.setColorAt(1, QColor(60, 50, 40));
+    painter.fillRect(QRectF(0, h * 0.6, w, h * 0.4), ground);
+    QRandomGenerator random(11);
+    for (int i = 0; i < 400; ++i) {
+        const QColor colour(random.bounded(256), random.bounded(256), random.bounded(256), 120 + random.bounded(135));
+        painter.setBrush(colour);
+        painter.setPen(QPen(colour.darker(150), 1 + random.bounded(6)));
+        const QRectF box(random.bounded(w), random.bounded(h), 20 + random.bounded(600), 20 + random.bounded(400));
+        if (i % 3 == 0)
+            painter.drawEllipse(box);
+        else if (i % 3 == 1)
+            painter.drawRect(box);
+        else
+            painter.drawLine(box.topLeft(), box.bottomRight());
+    }
+    painter.end();
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int noise = int(random.bounded(9)) + int(random.bounded(9)) - 8;
+            const QRgb pixel = line[x];
+            line[x] = qRgb(std::clamp(qRed(pixel) + noise, 0, 255), std::clamp(qGreen(pixel) + noise, 0, 255),
+                           std::clamp(qBlue(pixel) + noise, 0, 255));
+        }
+    }
+    image.save(m_photo, "JPEG", PhotoQuality);
+}
+
+QImage ImportBenchmark::plainCopy() const
+{
+    QImageReader reader(m_photo);
+    return reader.read().scaled(m_copyBounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage ImportBenchmark::importCopy() const
+{
+    return LocPictureForm::preparePicture(m_photo).copy;
+}
+
+bool ImportBenchmark::runTool(const QString& tool, const QStringList& arguments)
+{
+    QList<QByteArray> storage{tool.toLocal8Bit()};
+    for (const QString& argument : arguments)
+        storage.append(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& item : storage)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double ImportBenchmark::median(std::vector<double> values)
+{
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double ImportBenchmark::psnr(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    if (left.size() != right.size())
+        return 0;
+    double squares = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            for (int shift : {0, 8, 16}) {
+                const int d = int((l[x] >> shift) & 0xFF) - int((r[x] >> shift) & 0xFF);
+                squares += d * d;
+            }
+        }
+    }
+    const double mse = squares / (3.0 * left.width() * left.height());
+    return mse == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// Rounds interleave the pipelines, so that a busy moment of the machine
+// falls on all of them alike; one warm-up run each is not counted.
+void ImportBenchmark::measure(std::vector<Pipeline>& pipelines) const
+{
+    for (Pipeline& pipeline : pipelines)
+        pipeline.once();
+    for (int round = 0; round < m_rounds; ++round) {
+        for (Pipeline& pipeline : pipelines) {
+            QElapsedTimer timer;
+            timer.start();
+            if (pipeline.once())
+                pipeline.millis.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
+}
+
+int ImportBenchmark::run()
+{
+    QTextStream out(stdout);
+    writePhoto();
+    const QString djpeg = QStandardPaths::findExecutable("djpeg");
+    const QString vips = QStandardPaths::findExecutable("vipsthumbnail");
+    const QString thumbnail = m_dir.filePath("thumbnail.ppm");
+    const QSize plainSize = plainCopy().size();
+    const QString vipsSize = QString("%1x%2").arg(plainSize.width()).arg(plainSize.height());
+
+    std::vector<Pipeline> pipelines{
+        {"plain decode + smooth scale", [this] { return !plainCopy().isNull(); }, {}},
+        {"import (LocPictureForm)", [this] { return !importCopy().isNull(); }, {}},
+        {"djpeg -scale 1/4", [&] { return runTool(djpeg, {"-scale", "1/4", "-outfile", "/dev/null", m_photo}); }, {}},
+        {"vipsthumbnail " + vipsSize, [&] { return runTool(vips, {m_photo, "-s", vipsSize, "-o", thumbnail}); }, {}},
+    };
+    measure(pipelines);
+
+    const QImage plain = plainCopy();
+    const QImage copy = importCopy();
+    out << QString("photo %1 x %2, %3 bytes, JPEG quality %4; %5 rounds\n")
+               .arg(PhotoSize.width()).arg(PhotoSize.height()).arg(QFileInfo(m_photo).size())
+               .arg(PhotoQuality).arg(m_rounds);
+    for (const Pipeline& pipeline : pipelines) {
+        if (pipeline.millis.empty())
+            out << QString("%1 did not run (tool missing?)\n").arg(pipeline.name, -32);
+        else
+            out << QString("%1 median %2 ms\n").arg(pipeline.name, -32).arg(median(pipeline.millis), 8, 'f', 2);
+    }
+    const double importMs = median(pipelines[1].millis);
+    const double plainRatio = importMs / median(pipelines[0].millis);
+    const double djpegRatio = importMs / median(pipelines[2].millis);
+    const double quality = psnr(copy, plain);
+    out << QString("import / plain  %1 (at most %2)\n").arg(plainRatio, 0, 'f', 3).arg(PlainRatioLimit);
+    out << QString("import / djpeg  %1 (at most %2)\n").arg(djpegRatio, 0, 'f', 3).arg(DjpegRatioLimit);
+    out << QString("copy %1 x %2 (plain %3 x %4), vipsthumbnail %5 x %6\n")
+               .arg(copy.width()).arg(copy.height()).arg(plain.width()).arg(plain.height())
+               .arg(QImageReader(thumbnail).size().width()).arg(QImageReader(thumbnail).size().height());
+    out << QString("PSNR copy against plain  %1 dB (at least %2)\n").arg(quality, 0, 'f', 2).arg(PsnrLimit);
+    out.flush();
+    const bool met = plainRatio <= PlainRatioLimit && djpegRatio <= DjpegRatioLimit && quality >= PsnrLimit
+                     && copy.size() == plain.size();
+    return met ? 0 : 1;
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : DefaultRounds;
+    return ImportBenchmark(rounds).run();
+}

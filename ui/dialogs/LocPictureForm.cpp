@@ -1,0 +1,365 @@
+#include "ui/dialogs/LocPictureForm.h"
+
+#include "storage/ColorSetting.h"
+#include "storage/ImageFile.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* InsertPicture = "INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, "
+                            "locpictureid) VALUES (:pap, :pop, :phe, :pwi, :lpi) ";
+const char* SelectPicture = "SELECT * FROM loc_picture WHERE id = %1";
+const char* DeletePicture = "DELETE FROM loc_picture WHERE id = %1";
+const char* CopyFolder = "./Data/Pictures/%1/";
+
+const int PreviewSide = 390;
+const int PreviewHeight = 260;
+const int CopySide = 750;
+const int CopyHeight = 500;
+const int LoaderSide = 750;
+const int LoaderHeight = 600;
+const int PreviewSceneSize = 420;
+
+// At least one pixel, so that a sliver of an image still scales to
+// something instead of to a null image.
+QSize pixelSize(const QPair<double, double>& size)
+{
+    return QSize(qMax(1, qRound(size.first)), qMax(1, qRound(size.second)));
+}
+
+}
+
+LocPictureForm::LocPictureForm(int entryId, QWidget* parent)
+    : QDialog(parent)
+    , hasWidgets(true)
+    , m_entryId(entryId)
+{
+    createWidgets();
+    layOut();
+    connect(m_browseButton, &QPushButton::clicked, this, &LocPictureForm::browsePictures);
+    connect(m_saveButton, &QPushButton::clicked, this, &LocPictureForm::addLocPicture);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    clearInputVariables();
+    m_saveButton->setEnabled(false);
+    setMinimumSize(600, 600);
+    setMaximumSize(620, 620);
+    setWindowIcon(QIcon("./Lok.ico"));
+    setWindowTitle(tr("Edit Ravo-Bild"));
+}
+
+LocPictureForm::LocPictureForm()
+    : QDialog(nullptr)
+    , hasWidgets(false)
+{
+}
+
+LocPictureForm::~LocPictureForm()
+{
+    if (!hasWidgets)
+        return;
+    delete m_copyPathLabel;
+    delete m_copyPathField;
+    delete m_sourcePathField;
+    delete m_saveButton;
+    delete m_closeButton;
+    delete m_browseButton;
+    delete m_buttonBox;
+    m_previewScene->clear();
+    delete m_previewScene;
+    delete m_previewView;
+    qDebug() << " Dtor LocPictureForm";
+}
+
+void LocPictureForm::createWidgets()
+{
+    m_browseButton = new QPushButton(tr("Bild auswählen"));
+    m_saveButton = new QPushButton(tr("Bild speichern"));
+    m_closeButton = new QPushButton(tr("Schliessen"));
+    m_buttonBox = new QDialogButtonBox;
+    m_buttonBox->addButton(m_saveButton, QDialogButtonBox::ActionRole);
+    m_buttonBox->addButton(m_closeButton, QDialogButtonBox::AcceptRole);
+    m_sourcePathField = new QLineEdit;
+    m_sourcePathField->setEnabled(false);
+    m_copyPathField = new QLineEdit;
+    m_copyPathField->setEnabled(false);
+    m_copyPathLabel = new QLabel(tr("Aktueller Pfad:"));
+    m_copyPathLabel->setBuddy(m_copyPathField);
+    m_previewScene = new QGraphicsScene(0, 0, PreviewSceneSize, PreviewSceneSize);
+    m_previewScene->setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
+    m_previewView = new QGraphicsView(m_previewScene);
+    m_previewView->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                                  | QPainter::SmoothPixmapTransform);
+    m_previewView->setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
+}
+
+void LocPictureForm::layOut()
+{
+    auto* group = new QGroupBox(tr("Bild zuweisen"));
+    group->setFont(QFont("Helvetica [Cronyx]", 9));
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(m_browseButton, 0, 0);
+    grid->addWidget(m_sourcePathField, 0, 1, 1, 2);
+    grid->addWidget(m_copyPathLabel, 1, 0);
+    grid->addWidget(m_copyPathField, 1, 1, 1, 2);
+    grid->setRowMinimumHeight(2, 10);
+    grid->setRowStretch(2, 1);
+    grid->addWidget(m_buttonBox, 3, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(group);
+    box->addWidget(m_previewView);
+}
+
+void LocPictureForm::setFolder(const QString& folder)
+{
+    m_folder = folder;
+}
+
+bool LocPictureForm::isSaved() const
+{
+    return m_saved;
+}
+
+int LocPictureForm::pictureId() const
+{
+    return m_pictureId;
+}
+
+const QDate* LocPictureForm::fileDate() const
+{
+    return m_fileDate.get();
+}
+
+QString LocPictureForm::auxPath() const
+{
+    return m_auxPath;
+}
+
+void LocPictureForm::clearInputVariables()
+{
+    m_copyPathField->clear();
+    m_sourcePathField->clear();
+}
+
+void LocPictureForm::browsePictures()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this, tr("Open File"), startDirectory(),
+                                                          tr("Images (*.png *.jpg)"));
+    if (!fileName.isEmpty())
+        importPicture(fileName);
+    // A cancelled second choice keeps the earlier preparation ready to save.
+    m_saveButton->setEnabled(!m_copyPathField->text().isEmpty());
+}
+
+void LocPictureForm::importPicture(const QString& fileName)
+{
+    PreparedPicture picture = preparePicture(fileName);
+    if (picture.copy.isNull()) {
+        QMessageBox::information(this, tr("Bild-Fehler"),
+                                 tr("Die Datei kann nicht als Bild gelesen werden:\n%1").arg(fileName),
+                                 QMessageBox::Ok);
+        return;
+    }
+    m_fileDate = std::make_unique<QDate>(QFileInfo(fileName).lastModified().date());
+    m_sourcePathField->setText(fileName);
+    showPicture(picture.preview, picture.previewPos);
+    m_image = std::move(picture.copy);
+    if (m_folder.isEmpty())
+        m_folder = ColorSetting::instance()->folderStore().currentFolder();
+    m_auxPath = freeCopyPath(m_folder, timeStamp(QDateTime::currentDateTime()));
+    pictHeight = m_image.height();
+    pictWidth = m_image.width();
+    m_copyPathField->setText(m_auxPath);
+}
+
+LocPictureForm::PreparedPicture LocPictureForm::preparePicture(const QString& fileName)
+{
+    QSize source;
+    const QImage decoded = ImageFile::readReduced(fileName, copySizeFor, &source);
+    if (decoded.isNull())
+        return {};
+    const auto shown = fitSize(source.width(), source.height(), PreviewSide, PreviewHeight);
+    const double centre = PreviewSceneSize / 2.0;
+    PreparedPicture picture;
+    picture.copy = decoded.scaled(copySizeFor(source), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_ARGB32);
+    picture.preview = decoded.scaled(pixelSize(shown), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    picture.previewPos = QPointF(centre - shown.first / 2, centre - shown.second / 2);
+    return picture;
+}
+
+// The size the copy gets from the full image: the fitted bounds, then the
+// toolkit's aspect-keeping fit into them, which works in integers (4000 x
+// 3000 gives 666 x 500). Computed from the source size, so that a reduced
+// decode yields exactly the same copy size.
+QSize LocPictureForm::copySizeFor(const QSize& source)
+{
+    const QSize bounds = pixelSize(fitSize(source.width(), source.height(), CopySide, CopyHeight));
+    return source.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+void LocPictureForm::showPicture(const QImage& preview, const QPointF& pos)
+{
+    clearPreview();
+    auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(preview));
+    item->setPos(pos);
+    m_previewScene->addItem(item);
+}
+
+void LocPictureForm::clearPreview()
+{
+    m_previewScene->clear();
+}
+
+QString LocPictureForm::timeStamp(const QDateTime& moment)
+{
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    QString stamp;
+    for (int part : {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(),
+                     time.msec()})
+        stamp += QString::number(part);
+    return stamp;
+}
+
+// Stamps of different moments can coincide (month 1, day 12 and month 11,
+// day 2), so a suffix keeps an existing copy from being replaced.
+QString LocPictureForm::freeCopyPath(const QString& folder, const QString& stamp)
+{
+    const QString base = QString(CopyFolder).arg(folder) + stamp;
+    QString path = base + ".jpg";
+    for (int number = 2; QFileInfo::exists(path); ++number)
+        path = QString("%1_%2.jpg").arg(base, QString::number(number));
+    return path;
+}
+
+QString LocPictureForm::startDirectory()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QDir(pictures).exists())
+        return pictures;
+    return QDir::homePath();
+}
+
+// A failed prepare keeps its own error text (say, a missing table) instead
+// of the "parameter count mismatch" that executing it would report.
+bool LocPictureForm::insertRow(QSqlQuery& query) const
+{
+    if (!query.prepare(InsertPicture))
+        return false;
+    query.bindValue(":pap", m_copyPathField->text());
+    query.bindValue(":pop", m_sourcePathField->text());
+    query.bindValue(":phe", pictHeight);
+    query.bindValue(":pwi", pictWidth);
+    query.bindValue(":lpi", m_entryId);
+    return query.exec();
+}
+
+void LocPictureForm::addLocPicture()
+{
+    QSqlQuery query;
+    if (!insertRow(query)) {
+        QMessageBox::information(this, tr("DB-Insert"), query.lastError().text(), QMessageBox::Ok);
+        done(0);
+        return;
+    }
+    const int insertedId = query.lastInsertId().toInt();
+    const bool written = writeCopy();
+    ColorSetting::instance()->folderStore().pictureStored(written);
+    if (written) {
+        m_saved = true;
+        m_pictureId = insertedId;
+    } else {
+        undoFailedWrite(insertedId);
+    }
+    done(0);
+}
+
+// NewOnly: even a file that appeared after the choice is never replaced.
+bool LocPictureForm::writeCopy() const
+{
+    QFile file(m_auxPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    QImageWriter writer(&file, "JPEG");
+    if (writer.write(m_image) && file.flush())
+        return true;
+    file.remove();
+    return false;
+}
+
+// A row without its copy would show as a broken picture everywhere, so it
+// goes again; the file is kept, as it is not ours when the name was taken.
+void LocPictureForm::undoFailedWrite(int pictureId)
+{
+    removeLocPicture(pictureId, true);
+    QMessageBox::information(this, tr("Datei-Fehler"),
+                             tr("Die Bildkopie konnte nicht geschrieben werden:\n%1").arg(m_auxPath),
+                             QMessageBox::Ok);
+}
+
+void LocPictureForm::removeLocPicture(int pictureId, bool keepFile)
+{
+    QSqlQuery select;
+    if (!select.exec(QString(SelectPicture).arg(pictureId)) || !select.next())
+        return;
+    const QString copyPath = select.value("pictAuxPath").toString();
+    QSqlQuery remove;
+    if (!remove.exec(QString(DeletePicture).arg(pictureId))) {
+        QMessageBox::information(this, tr("DB-Delete"), remove.lastError().text(), QMessageBox::Ok);
+        return;
+    }
+    QFile copy(copyPath);
+    if (!keepFile && copy.open(QIODevice::ReadOnly)) {
+        copy.close();
+        copy.remove();
+    }
+}
+
+QImage LocPictureForm::loadPicture(const QSqlRecord& record)
+{
+    const QImage image = ImageFile::read(record.value("pictAuxPath").toString());
+    if (image.isNull())
+        return image;
+    const auto fitted = fitSize(image.width(), image.height(), LoaderSide, LoaderHeight);
+    return image.scaled(pixelSize(fitted), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+QPair<double, double> LocPictureForm::fitSize(double width, double height, int maxSide, int maxHeight)
+{
+    if (width >= maxSide || height >= maxSide) {
+        if (height > width) {
+            width = width / (height / maxSide);
+            height = maxSide;
+        } else {
+            height = height / (width / maxSide);
+            width = maxSide;
+        }
+    }
+    if (height > maxHeight) {
+        width = width / (height / maxHeight);
+        height = maxHeight;
+    }
+    return qMakePair(width, height);
+}
