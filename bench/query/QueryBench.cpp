@@ -1,0 +1,187 @@
+#include "bench/page/GeneratedCollection.h"
+
+#include "app/Startup.h"
+#include "storage/ColorSetting.h"
+#include "ui/dialogs/DialogPrompt.h"
+#include "ui/dialogs/OptionDialog.h"
+#include "ui/mainwindow/ApplWindow.h"
+#include "ui/scene/Picture.h"
+#include "ui/scene/PictureItem.h"
+#include "ui/scene/PictureScene.h"
+#include "ui/scene/SceneNavigator.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+// Times what the user waits for after pressing a group picture: the query
+// dialog opening, and after "Suchen" the first page of tiles being built
+// and painted. The dialog is answered the moment its event loop runs.
+namespace {
+
+const int Entries = 400;
+const int CopiesPerEntry = 6;
+const int DistinctNumbers = 100;
+const int DistinctPhotos = 24;
+const QSize CopySize(750, 500);
+const int Runs = 9;
+
+QTextStream out(stdout);
+
+void fillCollection()
+{
+    const QList<QByteArray> photos = GeneratedCollection::photographs(DistinctPhotos, CopySize, 1234);
+    const QString groupPicture = "./Data/Pictures/AuxFolder/group.jpg";
+    GeneratedCollection::writeFile(groupPicture, photos.first());
+    const int series = GeneratedCollection::addSeries("Re 460", GeneratedCollection::addGroup("Loks", groupPicture));
+    GeneratedCollection::begin();
+    for (int i = 1; i <= Entries; ++i) {
+        const QString number = QString("460 %1").arg((i - 1) % DistinctNumbers + 1, 3, 10, QChar('0'));
+        const QString date = QDate(2015, 1, 1).addDays(i).toString(Qt::ISODate);
+        const int entry = GeneratedCollection::addEntry(series, number, "Erstfeld", "Gotthard-Nordrampe", date);
+        const QString folder = QString("./Data/Pictures/Folder%1").arg((i - 1) / 100 + 1, 3, 10, QChar('0'));
+        QDir().mkpath(folder);
+        for (int k = 0; k < CopiesPerEntry; ++k) {
+            const QString copy = QString("%1/%2-%3.jpg").arg(folder).arg(i).arg(k);
+            GeneratedCollection::writeFile(copy, photos.at((i * CopiesPerEntry + k) % DistinctPhotos));
+            GeneratedCollection::addPicture(entry, copy, CopySize, "/home/foto/" + copy.section('/', -1));
+        }
+    }
+    GeneratedCollection::commit();
+}
+
+struct Run
+{
+    double dialog = 0; // press until the dialog is painted and its loop runs
+    double page = 0;   // "Suchen" until the press handler returns with page 1 built
+    double paint = 0;  // the view painting what it shows of page 1
+    double total() const { return dialog + page + paint; }
+};
+
+void pressSearchWhenShown(QElapsedTimer& clock, Run& run)
+{
+    QTimer::singleShot(0, [&clock, &run] {
+        auto* dialog = qobject_cast<OptionDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            out << "error: no query dialog\n";
+            return;
+        }
+        // Painted once, as the user sees it before choosing.
+        dialog->repaint();
+        run.dialog = clock.nsecsElapsed() / 1e6;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == "Suchen")
+                button->click();
+    });
+}
+
+void press(QWidget* target, QEvent::Type type)
+{
+    const QPointF centre = QRectF(target->rect()).center();
+    QMouseEvent event(type, centre, target->mapToGlobal(centre), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+Run measure(PictureItem* group, QGraphicsView* view)
+{
+    Run run;
+    QElapsedTimer clock;
+    pressSearchWhenShown(clock, run);
+    clock.start();
+    press(group, QEvent::MouseButtonPress);
+    run.page = clock.nsecsElapsed() / 1e6 - run.dialog;
+    const qint64 painted = clock.nsecsElapsed();
+    view->viewport()->repaint();
+    run.paint = (clock.nsecsElapsed() - painted) / 1e6;
+    press(group, QEvent::MouseButtonRelease);
+    return run;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+int tilesShown(QGraphicsScene* scene)
+{
+    int tiles = 0;
+    for (QGraphicsItem* item : scene->items())
+        if (auto* picture = qgraphicsitem_cast<Picture*>(item); picture && picture->kind() == EditButton)
+            ++tiles;
+    return tiles;
+}
+
+QString format(double ms)
+{
+    return QString::number(ms, 'f', 1);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Startup::setPluginPath();
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    DialogPrompt prompt;
+    UserPrompt::install(&prompt);
+    if (!GeneratedCollection::create())
+        return 1;
+    fillCollection();
+
+    auto window = std::make_unique<ApplWindow>();
+    window->show();
+    auto* group = window->findChild<PictureItem*>();
+    QGraphicsView* view = ColorSetting::instance()->graphicsView;
+    if (!group || !view) {
+        out << "error: no group picture in the main window\n";
+        return 1;
+    }
+    QApplication::processEvents();
+
+    QList<Run> runs;
+    for (int i = 0; i < Runs; ++i) {
+        runs.append(measure(group, view));
+        QApplication::processEvents();
+    }
+    const int tiles = tilesShown(ColorSetting::instance()->navigator->current());
+
+    out << QString("collection: %1 entries, %2 copies of %3 x %4; page 1: %5 tiles\n")
+               .arg(Entries)
+               .arg(Entries * CopiesPerEntry)
+               .arg(CopySize.width())
+               .arg(CopySize.height())
+               .arg(tiles);
+    QList<double> dialogs, pages, paints, totals;
+    for (int i = 0; i < runs.size(); ++i) {
+        const Run& run = runs.at(i);
+        out << QString("run %1: dialog %2 ms, page %3 ms, paint %4 ms, total %5 ms\n")
+                   .arg(i + 1)
+                   .arg(format(run.dialog), format(run.page), format(run.paint), format(run.total()));
+        dialogs.append(run.dialog);
+        pages.append(run.page);
+        paints.append(run.paint);
+        totals.append(run.total());
+    }
+    out << QString("median of %1 runs: dialog %2 ms, page %3 ms, paint %4 ms, press to finished page 1 %5 ms\n")
+               .arg(runs.size())
+               .arg(format(median(dialogs)), format(median(pages)), format(median(paints)), format(median(totals)));
+    window.reset();
+    return tiles == 40 ? 0 : 1;
+}
