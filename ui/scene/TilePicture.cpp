@@ -48,6 +48,21 @@ KeySlot keySlot(int index, int count)
     }
 }
 
+// A JPEG is decoded at k/8 of its size. Only a k that divides both sides
+// exactly gives the decoder's own pixels; any other k makes the reader
+// resample them smoothly by a pixel, which visibly softens sharp edges.
+QSize exactReduction(const QSize& source, const QSize& shown)
+{
+    for (int eighths = 1; eighths < 8; ++eighths) {
+        if ((source.width() * eighths) % 8 != 0 || (source.height() * eighths) % 8 != 0)
+            continue;
+        const QSize reduced(source.width() * eighths / 8, source.height() * eighths / 8);
+        if (reduced.width() >= shown.width() && reduced.height() >= shown.height())
+            return reduced;
+    }
+    return source;
+}
+
 }
 
 TilePicture::TilePicture(int entryId, int index, int count, const QString& copyPath, const QString& sourcePath)
@@ -139,22 +154,24 @@ int TilePicture::arrowKind() const
     return m_arrow ? m_arrow->kind() : -1;
 }
 
-// Decodes at the shown size; a copy that turns out unreadable takes its
-// place as an empty 0 x 0 picture.
+// Decodes just enough of the copy for the shown size and scales the rest
+// with the fast transformation, so that no full-size image is ever held; a
+// copy that turns out unreadable takes its place as an empty 0 x 0 picture.
 void TilePicture::decode()
 {
     m_decoded = true;
     if (m_width == 0 && m_height == 0)
         return;
     const QSize shown(qRound(m_scaledSize.width()), qRound(m_scaledSize.height()));
-    const QImage image = ImageFile::read(m_copyPath, shown.isEmpty() ? QSize() : shown);
-    if (image.isNull()) {
+    const QImage decoded
+        = ImageFile::readReduced(m_copyPath, [shown](const QSize& source) { return exactReduction(source, shown); });
+    if (decoded.isNull()) {
         m_width = 0;
         m_height = 0;
         layOut(m_top, m_portraitLayout);
         return;
     }
-    m_scaledImage = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_scaledImage = decoded.scaled(shown, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 int TilePicture::place(QGraphicsScene* scene, int entryId)
