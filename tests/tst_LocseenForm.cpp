@@ -25,11 +25,26 @@ namespace {
 const QDate LoadedSeen(2001, 1, 1);
 const QDate LoadedStart(2000, 1, 1);
 
-QLineEdit* numberField(QWidget* form) { return buddyOf<QLineEdit>(form, "Nummer:"); }
-QLineEdit* placeField(QWidget* form) { return buddyOf<QLineEdit>(form, "Ort:"); }
-QTextEdit* commentField(QWidget* form) { return buddyOf<QTextEdit>(form, "Kommentar:"); }
-QDateEdit* dateField(QWidget* form) { return form->findChild<QDateEdit*>(); }
-QTableView* pictureTable(QWidget* form) { return buddyOf<QTableView>(form, "Verzeichnisse der Bilder"); }
+QLineEdit* numberField(QWidget* form)
+{
+    return buddyOf<QLineEdit>(form, "Nummer:");
+}
+QLineEdit* placeField(QWidget* form)
+{
+    return buddyOf<QLineEdit>(form, "Ort:");
+}
+QTextEdit* commentField(QWidget* form)
+{
+    return buddyOf<QTextEdit>(form, "Kommentar:");
+}
+QDateEdit* dateField(QWidget* form)
+{
+    return form->findChild<QDateEdit*>();
+}
+QTableView* pictureTable(QWidget* form)
+{
+    return buddyOf<QTableView>(form, "Verzeichnisse der Bilder");
+}
 
 QPushButton* button(QWidget* form, const QString& text)
 {
@@ -50,8 +65,8 @@ void retype(QWidget* field, const QString& text)
 
 void fillNewEntry(QWidget* form, const QString& number, const QString& place, const QString& comment)
 {
-    for (auto [field, text] : {std::pair<QWidget*, QString>{numberField(form), number},
-                               {placeField(form), place}, {commentField(form), comment}}) {
+    for (auto [field, text] : { std::pair<QWidget*, QString> { numberField(form), number }, { placeField(form), place },
+             { commentField(form), comment } }) {
         field->setFocus();
         typeText(field, text);
     }
@@ -99,8 +114,8 @@ QString photoDatedAt(const QString& name, const QDate& date)
     const QString path = QDir::current().absoluteFilePath("Fotos/" + name);
     TestSupport::writeImage(path, 1200, 800);
     QFile file(path);
-    if (!file.open(QIODevice::Append) ||
-        !file.setFileTime(QDateTime(date, QTime(12, 0)), QFileDevice::FileModificationTime))
+    if (!file.open(QIODevice::Append)
+        || !file.setFileTime(QDateTime(date, QTime(12, 0)), QFileDevice::FileModificationTime))
         qWarning() << "cannot date" << path;
     return path;
 }
@@ -117,8 +132,7 @@ void answerPictureForm(ModalAnswerer& answerer, const QString& photo)
 
 }
 
-class tst_LocseenForm : public QObject
-{
+class tst_LocseenForm : public QObject {
     Q_OBJECT
 
 private slots:
@@ -147,8 +161,7 @@ private slots:
     void vanishedEntryIsAnnounced();
 
 private:
-    struct EditResult
-    {
+    struct EditResult {
         bool changed = false;
         int entryId = 0;
         QString number;
@@ -340,22 +353,26 @@ void tst_LocseenForm::valuesAreStoredAsTyped_data()
     const QString umlauts = QString::fromUtf8("Göß, Überführung, Straße");
     QTest::newRow("quotes, umlauts, emoji") << false << "1'; DROP --" << umlauts << injection + " " + train
                                             << "1'; DROP --" << umlauts << injection + " " + train;
-    QTest::newRow("edit binds the same way") << true << "" << injection << umlauts + train << "218 001"
-                                             << injection << umlauts + train;
-    QTest::newRow("overlong") << false << QString(25, 'n') << QString(40, 'o') << QString(250, 'k')
-                              << QString(18, 'n') << QString(38, 'o') << QString(198, 'k');
-    QTest::newRow("line feeds and tabs") << false << "1" << "2"
+    QTest::newRow("edit binds the same way")
+        << true << "" << injection << umlauts + train << "218 001" << injection << umlauts + train;
+    QTest::newRow("overlong") << false << QString(25, 'n') << QString(40, 'o') << QString(250, 'k') << QString(18, 'n')
+                              << QString(38, 'o') << QString(198, 'k');
+    QTest::newRow("line feeds and tabs") << false << "1"
+                                         << "2"
                                          << "Zeile 1\nZeile 2\tmit Tab\nZeile 3"
-                                         << "1" << "2"
+                                         << "1"
+                                         << "2"
                                          << "Zeile 1 Zeile 2 mit Tab Zeile 3";
-    QTest::newRow("flattened before cut") << false << "1" << "2" << QString(197, 'k') + "\n\n\n"
-                                          << "1" << "2" << QString(197, 'k') + " ";
-    QTest::newRow("emoji exactly at the limit") << false << QString(16, 'n') + train << QString(36, 'o') + train
-                                                << QString(196, 'k') + train << QString(16, 'n') + train
-                                                << QString(36, 'o') + train << QString(196, 'k') + train;
-    QTest::newRow("emoji across the limit") << false << QString(17, 'n') + train << QString(37, 'o') + train
-                                            << QString(197, 'k') + train << QString(17, 'n')
-                                            << QString(37, 'o') << QString(197, 'k');
+    QTest::newRow("flattened before cut") << false << "1"
+                                          << "2" << QString(197, 'k') + "\n\n\n"
+                                          << "1"
+                                          << "2" << QString(197, 'k') + " ";
+    QTest::newRow("emoji exactly at the limit")
+        << false << QString(16, 'n') + train << QString(36, 'o') + train << QString(196, 'k') + train
+        << QString(16, 'n') + train << QString(36, 'o') + train << QString(196, 'k') + train;
+    QTest::newRow("emoji across the limit")
+        << false << QString(17, 'n') + train << QString(37, 'o') + train << QString(197, 'k') + train
+        << QString(17, 'n') << QString(37, 'o') << QString(197, 'k');
 }
 
 void tst_LocseenForm::valuesAreStoredAsTyped()
@@ -515,7 +532,7 @@ void tst_LocseenForm::photoDateBecomesTheSeenDate()
     QCOMPARE(QDate::fromString(column("locseendate", m_entry), Qt::ISODate), QDate(2010, 5, 3));
     QCOMPARE(TestSupport::scalar(QString("SELECT pictOrigPath FROM loc_picture WHERE locpictureid = %1").arg(m_entry))
                  .toString(),
-             photo);
+        photo);
 }
 
 // The photo carries the entry's own date, so only the pictures changed.
@@ -584,7 +601,7 @@ void tst_LocseenForm::pictureRemoval()
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.first().title, QString("Bild Entfernen"));
     QCOMPARE(answerer.seen.first().text, QString("Soll das gewählte Bild gelöscht werden?"));
-    QCOMPARE(answerer.seen.first().buttons, QStringList({"Ja", "Nein"}));
+    QCOMPARE(answerer.seen.first().buttons, QStringList({ "Ja", "Nein" }));
     QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM loc_picture").toInt(), removed ? 0 : 1);
     QCOMPARE(table->model()->rowCount(), removed ? 0 : 1);
     QCOMPARE(QFile::exists(copy), copyThere && !removed);

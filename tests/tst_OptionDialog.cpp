@@ -15,8 +15,7 @@
 using namespace CollectionFixture;
 using FormDriver::buddyOf;
 
-class tst_OptionDialog : public QObject
-{
+class tst_OptionDialog : public QObject {
     Q_OBJECT
 
 private slots:
@@ -84,16 +83,16 @@ void tst_OptionDialog::looksAsDesigned()
         QCOMPARE(box->font().pointSize(), 9);
         QVERIFY(!box->font().italic());
     }
-    QCOMPARE(titles, QStringList({"Baureihen", "Abfragen", "Erfassen"}));
+    QCOMPARE(titles, QStringList({ "Baureihen", "Abfragen", "Erfassen" }));
 
-    const QStringList labels = {"Auswahl:", "Anzahl Einträge:", "Suche starten ab Eintrag # ",
-                                "gleiche Lok-Nummer:", "nur mit Bilder:", "Sortierung:"};
+    const QStringList labels = { "Auswahl:", "Anzahl Einträge:", "Suche starten ab Eintrag # ",
+        "gleiche Lok-Nummer:", "nur mit Bilder:", "Sortierung:" };
     for (const QString& label : labels)
         QVERIFY2(buddyOf<QWidget>(&dialog, label), qPrintable(label));
     QVERIFY(!buddyOf<QLineEdit>(&dialog, "Anzahl Einträge:")->isEnabled());
-    QCOMPARE(itemsOf(buddyOf<QComboBox>(&dialog, "gleiche Lok-Nummer:")), QStringList({"immer", "nur einmal"}));
-    QCOMPARE(itemsOf(buddyOf<QComboBox>(&dialog, "nur mit Bilder:")), QStringList({"nein alle", "ja"}));
-    QCOMPARE(itemsOf(buddyOf<QComboBox>(&dialog, "Sortierung:")), QStringList({"Datum", "Nummer", "Ort"}));
+    QCOMPARE(itemsOf(buddyOf<QComboBox>(&dialog, "gleiche Lok-Nummer:")), QStringList({ "immer", "nur einmal" }));
+    QCOMPARE(itemsOf(buddyOf<QComboBox>(&dialog, "nur mit Bilder:")), QStringList({ "nein alle", "ja" }));
+    QCOMPARE(itemsOf(buddyOf<QComboBox>(&dialog, "Sortierung:")), QStringList({ "Datum", "Nummer", "Ort" }));
 
     QPushButton* search = nullptr;
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
@@ -127,11 +126,11 @@ void tst_OptionDialog::startEntryChoices_data()
 {
     QTest::addColumn<int>("entries");
     QTest::addColumn<QStringList>("choices");
-    QTest::newRow("60") << 60 << QStringList({"1"});
-    QTest::newRow("61") << 61 << QStringList({"1", "40"});
-    QTest::newRow("80") << 80 << QStringList({"1", "40", "80"});
-    QTest::newRow("120") << 120 << QStringList({"1", "40", "80", "120"});
-    QTest::newRow("200") << 200 << QStringList({"1", "40", "80", "120", "160", "200"});
+    QTest::newRow("60") << 60 << QStringList({ "1" });
+    QTest::newRow("61") << 61 << QStringList({ "1", "40" });
+    QTest::newRow("80") << 80 << QStringList({ "1", "40", "80" });
+    QTest::newRow("120") << 120 << QStringList({ "1", "40", "80", "120" });
+    QTest::newRow("200") << 200 << QStringList({ "1", "40", "80", "120", "160", "200" });
 }
 
 void tst_OptionDialog::startEntryChoices()
@@ -173,7 +172,7 @@ void tst_OptionDialog::switchingSeriesRecounts()
     QCOMPARE(dialog.getModelPosition(), 2);
     QCOMPARE(name->text(), QString("03"));
     QCOMPARE(buddyOf<QLineEdit>(&dialog, "Anzahl Einträge:")->text(), QString("5"));
-    QCOMPARE(itemsOf(start), QStringList({"1"}));
+    QCOMPARE(itemsOf(start), QStringList({ "1" }));
     QCOMPARE(start->currentText(), QString("1"));
 }
 

@@ -19,8 +19,7 @@
 using namespace CollectionFixture;
 using FormDriver::buddyOf;
 
-class tst_PictureScrollList : public QObject
-{
+class tst_PictureScrollList : public QObject {
     Q_OBJECT
 
 private slots:
@@ -108,7 +107,7 @@ QString groupName(const PictureItem* item)
 
 void tst_PictureScrollList::groupsStandInNameOrder()
 {
-    for (const char* name : {"C", "A", "B"})
+    for (const char* name : { "C", "A", "B" })
         addGroup(name);
     PictureScrollList list(m_navigator.get());
     auto* grid = qobject_cast<QGridLayout*>(list.layout());
@@ -125,8 +124,8 @@ void tst_PictureScrollList::groupsStandInNameOrder()
         QCOMPARE(item->iconSize(), QSize(100, 100));
         names.append(groupName(item));
     }
-    QCOMPARE(names, QStringList({"A", "B", "C"}));
-    QCOMPARE(rows, QList<int>({0, 2, 4}));
+    QCOMPARE(names, QStringList({ "A", "B", "C" }));
+    QCOMPARE(rows, QList<int>({ 0, 2, 4 }));
 
     // A group added later finds its place in the order at the next reload.
     addGroup("AB");
@@ -134,7 +133,7 @@ void tst_PictureScrollList::groupsStandInNameOrder()
     names.clear();
     for (PictureItem* item : buttons(list))
         names.append(groupName(item));
-    QCOMPARE(names, QStringList({"A", "AB", "B", "C"}));
+    QCOMPARE(names, QStringList({ "A", "AB", "B", "C" }));
     QCOMPARE(list.findChildren<PictureItem*>().size(), 4);
 }
 
@@ -175,7 +174,7 @@ void tst_PictureScrollList::iconFitsTheLongerSide()
     if (!iconImage.isValid()) {
         QVERIFY(item->icon().isNull());
     } else {
-        QCOMPARE(item->icon().availableSizes(), QList<QSize>({iconImage}));
+        QCOMPARE(item->icon().availableSizes(), QList<QSize>({ iconImage }));
     }
     // With or without a picture, the group can be asked.
     askGroup(item, [](QWidget* dialog) { QVERIFY(clickButton(dialog, "Schliessen")); });
@@ -226,7 +225,7 @@ void tst_PictureScrollList::groupWithoutSeriesSaysKeineDaten()
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.first().title, QString("Keine Daten"));
     QCOMPARE(answerer.seen.first().text, QString("Es wurden noch keine Baureihen unter dieser Gruppe erfasst!"));
-    QCOMPARE(answerer.seen.first().buttons, QStringList({"OK"}));
+    QCOMPARE(answerer.seen.first().buttons, QStringList({ "OK" }));
 }
 
 // Two series of one name: the position chosen in the dialog decides.
@@ -252,7 +251,7 @@ void tst_PictureScrollList::choicesAreRememberedAfterSearchOnly()
     addEntries(addSeries("01", addGroup("Dampf")), 2);
     PictureScrollList list(m_navigator.get());
     PictureItem* item = buttons(list).first();
-    const QStringList labels = {"gleiche Lok-Nummer:", "nur mit Bilder:", "Sortierung:"};
+    const QStringList labels = { "gleiche Lok-Nummer:", "nur mit Bilder:", "Sortierung:" };
     auto choose = [labels](QWidget* dialog, const QStringList& texts) {
         for (int i = 0; i < labels.size(); ++i) {
             auto* box = buddyOf<QComboBox>(dialog, labels.at(i));
@@ -268,16 +267,16 @@ void tst_PictureScrollList::choicesAreRememberedAfterSearchOnly()
             texts.append(buddyOf<QComboBox>(dialog, label)->currentText());
         return texts;
     };
-    const QStringList chosen = {"nur einmal", "ja", "Ort"};
+    const QStringList chosen = { "nur einmal", "ja", "Ort" };
 
     askGroup(item, [&](QWidget* dialog) {
-        QCOMPARE(shown(dialog), QStringList({"immer", "nein alle", "Datum"}));
+        QCOMPARE(shown(dialog), QStringList({ "immer", "nein alle", "Datum" }));
         choose(dialog, chosen);
         QVERIFY(clickButton(dialog, "Suchen"));
     });
     askGroup(item, [&](QWidget* dialog) {
         QCOMPARE(shown(dialog), chosen);
-        choose(dialog, {"immer", "nein alle", "Nummer"});
+        choose(dialog, { "immer", "nein alle", "Nummer" });
         QVERIFY(clickButton(dialog, "Schliessen"));
     });
     askGroup(item, [&](QWidget* dialog) {

@@ -24,8 +24,7 @@ using FormDriver::typeText;
 
 // One sighting through the real main window: captured from the group's
 // query dialog with a photo, listed, edited and deleted from its tile.
-class tst_Road : public QObject
-{
+class tst_Road : public QObject {
     Q_OBJECT
 
 private slots:

@@ -61,11 +61,10 @@ void fillCollection()
     GeneratedCollection::commit();
 }
 
-struct Run
-{
+struct Run {
     double dialog = 0; // press until the dialog is painted and its loop runs
-    double page = 0;   // "Suchen" until the press handler returns with page 1 built
-    double paint = 0;  // the view painting what it shows of page 1
+    double page = 0; // "Suchen" until the press handler returns with page 1 built
+    double paint = 0; // the view painting what it shows of page 1
     double total() const { return dialog + page + paint; }
 };
 
@@ -90,7 +89,7 @@ void press(QWidget* target, QEvent::Type type)
 {
     const QPointF centre = QRectF(target->rect()).center();
     QMouseEvent event(type, centre, target->mapToGlobal(centre), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
 

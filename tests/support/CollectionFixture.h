@@ -24,27 +24,27 @@ inline int insert(const QString& sql, const QVariantList& values)
 
 inline int addGroup(const QString& name, const QString& pictPath = QString())
 {
-    return insert("INSERT INTO locomotive (name, pictPath) VALUES (?, ?)", {name, pictPath});
+    return insert("INSERT INTO locomotive (name, pictPath) VALUES (?, ?)", { name, pictPath });
 }
 
 inline int addSeries(const QString& name, int groupId)
 {
-    return insert("INSERT INTO loc_model (modelname, locid) VALUES (?, ?)", {name, groupId});
+    return insert("INSERT INTO loc_model (modelname, locid) VALUES (?, ?)", { name, groupId });
 }
 
 inline int addEntry(int seriesId, const QString& number, const QString& place, const QString& comment,
-                    const QDate& seen, const QDate& start = QDate(2000, 1, 1))
+    const QDate& seen, const QDate& start = QDate(2000, 1, 1))
 {
     return insert("INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, startdate, locseendate) "
                   "VALUES (?, ?, ?, ?, ?, ?)",
-                  {number, seriesId, place, comment, start, seen});
+        { number, seriesId, place, comment, start, seen });
 }
 
 inline int addPicture(int entryId, const QString& auxPath, const QString& origPath = QString())
 {
     return insert("INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) "
                   "VALUES (?, ?, 500, 750, ?)",
-                  {auxPath, origPath, entryId});
+        { auxPath, origPath, entryId });
 }
 
 // count entries numbered "1", "2", ... seen on consecutive days.

@@ -10,8 +10,7 @@
 namespace FormDriver {
 
 // The control that the label with this text (without '&') stands for.
-template <class T>
-T* buddyOf(QWidget* form, const QString& labelText)
+template <class T> T* buddyOf(QWidget* form, const QString& labelText)
 {
     for (QLabel* label : form->findChildren<QLabel*>())
         if (QString(label->text()).remove('&') == labelText)

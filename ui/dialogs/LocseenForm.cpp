@@ -33,8 +33,8 @@ namespace {
 
 const char* InsertStatement = "INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, startdate, locseendate) "
                               "VALUES (:num, :lsid, :ort, :kmt, :sdate, :lsdate) ";
-const char* UpdateStatement =
-    "UPDATE loc_seen SET nummer = :num, ort = :ort, kommentar = :kmt,  locseendate = :seend WHERE id = %1";
+const char* UpdateStatement
+    = "UPDATE loc_seen SET nummer = :num, ort = :ort, kommentar = :kmt,  locseendate = :seend WHERE id = %1";
 const char* DeletePictureStatement = "DELETE FROM loc_picture WHERE id = %1";
 const char* PictureFilter = "locpictureid = %1";
 
@@ -47,8 +47,14 @@ const int MaxPictures = 6;
 const int PreviewBound = 400;
 const double PreviewCentre = 210;
 
-enum PictureColumn { IdColumn = 0, AuxPathColumn = 1, OrigPathColumn = 2, HeightColumn = 3, WidthColumn = 4,
-                     EntryColumn = 5 };
+enum PictureColumn {
+    IdColumn = 0,
+    AuxPathColumn = 1,
+    OrigPathColumn = 2,
+    HeightColumn = 3,
+    WidthColumn = 4,
+    EntryColumn = 5
+};
 
 const char* DialogFont = "Helvetica [Cronyx]";
 
@@ -129,7 +135,7 @@ void LocseenForm::createButtons()
     if (m_requestedId == -1)
         m_newPictureButton->setEnabled(false);
     m_buttonBox->addButton(m_closeButton, QDialogButtonBox::AcceptRole);
-    for (QPushButton* button : {m_saveButton, m_showButton, m_newPictureButton, m_removeButton})
+    for (QPushButton* button : { m_saveButton, m_showButton, m_newPictureButton, m_removeButton })
         m_buttonBox->addButton(button, QDialogButtonBox::ActionRole);
 }
 
@@ -193,8 +199,8 @@ void LocseenForm::layOut()
     group->setLayout(grid);
 
     m_previewScene->setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
-    m_previewView->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                                  QPainter::SmoothPixmapTransform);
+    m_previewView->setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     m_previewView->setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
     // The whole 420 x 420 preview stays visible however narrow the screen is.
     const int frame = 2 * m_previewView->frameWidth();
@@ -230,7 +236,7 @@ void LocseenForm::setupPictureTable()
     m_pictureTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pictureTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pictureTable->horizontalHeader()->setStretchLastSection(true);
-    for (int column : {IdColumn, HeightColumn, WidthColumn, EntryColumn})
+    for (int column : { IdColumn, HeightColumn, WidthColumn, EntryColumn })
         m_pictureTable->setColumnHidden(column, true);
 }
 
@@ -255,7 +261,7 @@ int LocseenForm::exec()
     if (!m_missing)
         return QDialog::exec();
     QMessageBox::information(parentWidget(), tr("Eintrag fehlt"),
-                             tr("Der Eintrag %1 existiert nicht mehr.").arg(m_requestedId), QMessageBox::Ok);
+        tr("Der Eintrag %1 existiert nicht mehr.").arg(m_requestedId), QMessageBox::Ok);
     setResult(QDialog::Rejected);
     return QDialog::Rejected;
 }
@@ -282,8 +288,8 @@ void LocseenForm::checktextEdits()
     if (!m_tracking)
         return;
     if (m_newEntry) {
-        if (!m_numberField->text().isEmpty() && !m_commentField->toPlainText().isEmpty() &&
-            !m_placeField->text().isEmpty())
+        if (!m_numberField->text().isEmpty() && !m_commentField->toPlainText().isEmpty()
+            && !m_placeField->text().isEmpty())
             m_saveButton->setEnabled(true);
     } else if (isChanged()) {
         m_saveButton->setEnabled(true);
@@ -294,8 +300,8 @@ bool LocseenForm::isChanged() const
 {
     if (!m_loadedSeenDate)
         return false;
-    return m_numberField->text() != m_loadedNumber || m_placeField->text() != m_loadedPlace ||
-           m_seenDateField->date() != *m_loadedSeenDate || m_commentField->toPlainText() != m_loadedComment;
+    return m_numberField->text() != m_loadedNumber || m_placeField->text() != m_loadedPlace
+        || m_seenDateField->date() != *m_loadedSeenDate || m_commentField->toPlainText() != m_loadedComment;
 }
 
 void LocseenForm::storeLoadedValues()
@@ -381,8 +387,7 @@ QVariant LocseenForm::selectedPicture(int column) const
 
 void LocseenForm::informNoRowChosen()
 {
-    QMessageBox::information(
-        this, tr("File-Info"),
+    QMessageBox::information(this, tr("File-Info"),
         tr("Die Bild-Datei konnte nicht gefunden\n-> klicken Sie auf einen Verzeichnis-Eintrag!"), QMessageBox::Ok);
 }
 
@@ -398,8 +403,8 @@ void LocseenForm::showLocPicture()
 void LocseenForm::newLocPicture()
 {
     if (LocDataManager::instance()->countPicturesOfLocseen(m_entryId) >= MaxPictures) {
-        QMessageBox::information(this, tr("max. Anzahl Bilder"), tr("Es sind max. 6 Bilder pro Eintrag zulässig!"),
-                                 QMessageBox::Ok);
+        QMessageBox::information(
+            this, tr("max. Anzahl Bilder"), tr("Es sind max. 6 Bilder pro Eintrag zulässig!"), QMessageBox::Ok);
         return;
     }
     LocPictureForm form(m_entryId, this);
@@ -458,16 +463,15 @@ void LocseenForm::showPicture(const QString& path)
     clearPreview();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        QMessageBox::information(this, tr("File-Info"), tr("Die Datei konnte nicht gefunden werden!"),
-                                 QMessageBox::Ok);
+        QMessageBox::information(this, tr("File-Info"), tr("Die Datei konnte nicht gefunden werden!"), QMessageBox::Ok);
         return;
     }
     file.close();
     const QImage image = ImageFile::read(path);
-    const QPair<double, double> size =
-        LocPictureForm::fitSize(image.width(), image.height(), PreviewBound, PreviewBound);
-    const QImage scaled = image.scaled(qRound(size.first), qRound(size.second), Qt::IgnoreAspectRatio,
-                                       Qt::FastTransformation);
+    const QPair<double, double> size
+        = LocPictureForm::fitSize(image.width(), image.height(), PreviewBound, PreviewBound);
+    const QImage scaled
+        = image.scaled(qRound(size.first), qRound(size.second), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(scaled));
     item->setPos(PreviewCentre - size.first / 2, PreviewCentre - size.second / 2);
     m_previewScene->addItem(item);

@@ -21,8 +21,7 @@ class QTextEdit;
 
 // Captures a new entry (entry id -1) or edits an existing one, with up to
 // six pictures.
-class LocseenForm : public QDialog
-{
+class LocseenForm : public QDialog {
     Q_OBJECT
 public:
     LocseenForm(int entryId, int seriesId, QWidget* parent);

@@ -79,8 +79,8 @@ OptionDialog::OptionDialog(const QList<QSqlRecord>& series, int groupId, QWidget
     m_seriesNameField->setText(m_seriesBox->currentText());
     m_seriesNameField->setEnabled(false);
     // Connected only now, so that filling the box runs no count.
-    connect(m_seriesBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &OptionDialog::locModelSelectionChanged);
+    connect(
+        m_seriesBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &OptionDialog::locModelSelectionChanged);
     fillChoices();
     connectButtons();
     updateEntryCount();
@@ -101,9 +101,9 @@ void OptionDialog::fillSeries(const QList<QSqlRecord>& series)
 // compares the texts literally: neither may change.
 void OptionDialog::fillChoices()
 {
-    m_singleOrMultiBox->addItems({tr("immer"), tr("nur einmal")});
-    m_picturesBox->addItems({tr("nein alle"), tr("ja")});
-    m_sortBox->addItems({tr("Datum"), tr("Nummer"), tr("Ort")});
+    m_singleOrMultiBox->addItems({ tr("immer"), tr("nur einmal") });
+    m_picturesBox->addItems({ tr("nein alle"), tr("ja") });
+    m_sortBox->addItems({ tr("Datum"), tr("Nummer"), tr("Ort") });
     const ColorSetting* settings = ColorSetting::instance();
     m_singleOrMultiBox->setCurrentIndex(settings->getQueryType(SingleOrMultiSetting));
     m_picturesBox->setCurrentIndex(settings->getQueryType(PicturesSetting));

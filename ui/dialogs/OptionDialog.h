@@ -12,8 +12,7 @@ class QPushButton;
 
 // "Benutzereingabe": series, start entry and the three query choices for
 // one series group.
-class OptionDialog : public QDialog
-{
+class OptionDialog : public QDialog {
     Q_OBJECT
 public:
     OptionDialog(const QList<QSqlRecord>& series, int groupId, QWidget* parent = nullptr);

@@ -55,8 +55,8 @@ void PictureItem::mousePressEvent(QMouseEvent* event)
     QList<QSqlRecord> series;
     LocDataManager::instance()->getLocModels(m_groupId, series);
     if (series.isEmpty()) {
-        QMessageBox::warning(nullptr, tr("Keine Daten"), tr("Es wurden noch keine Baureihen unter dieser Gruppe erfasst!"),
-                             QMessageBox::Ok);
+        QMessageBox::warning(nullptr, tr("Keine Daten"),
+            tr("Es wurden noch keine Baureihen unter dieser Gruppe erfasst!"), QMessageBox::Ok);
         return;
     }
     OptionDialog dialog(series, m_groupId, nullptr);

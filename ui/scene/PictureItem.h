@@ -7,8 +7,7 @@ class SceneNavigator;
 
 // One series group's picture in the group picture list; a left press
 // opens the query dialog for the group.
-class PictureItem : public QToolButton
-{
+class PictureItem : public QToolButton {
     Q_OBJECT
 public:
     PictureItem(int groupId, const QString& picturePath, SceneNavigator* navigator);

@@ -9,8 +9,7 @@ class QGridLayout;
 class SceneNavigator;
 
 // The column of group pictures on the left of the main window.
-class PictureScrollList : public QWidget
-{
+class PictureScrollList : public QWidget {
     Q_OBJECT
 public:
     explicit PictureScrollList(SceneNavigator* navigator);
