@@ -47,6 +47,8 @@ private slots:
     void addLocPicture();
 
 private:
+    // The test checks the stamp and name rules directly, the benchmark
+    // times the preparation without a file dialog.
     friend class TestLocPictureForm;
     friend class ImportBenchmark;
 
