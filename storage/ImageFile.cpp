@@ -81,8 +81,7 @@ static bool isCompleteJpeg(const QByteArray& data)
     return false;
 }
 
-QImage readReduced(const QString& path, const std::function<QSize(const QSize&)>& leastSizeFor,
-                   QSize* sourceSize)
+QImage readReduced(const QString& path, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
 {
     applyLimits();
     QFile file(path);

@@ -29,7 +29,7 @@ QImage read(const QString& path, const QSize& scaledSize = QSize());
 // limit, or is a JPEG cut off before its end marker (libjpeg would only
 // warn and fill the missing part with grey). sourceSize, when given,
 // receives the size in the header.
-QImage readReduced(const QString& path, const std::function<QSize(const QSize&)>& leastSizeFor,
-                   QSize* sourceSize = nullptr);
+QImage readReduced(
+    const QString& path, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize = nullptr);
 
 }

@@ -133,8 +133,8 @@ bool choose(LocPictureForm& form, const QString& path)
 // Everything the form shows of a preparation, to see that it stays.
 QStringList shownState(QWidget* form)
 {
-    QStringList state{sourcePathField(form)->text(), copyPathField(form)->text(),
-                      QString::number(button(form, "Bild speichern")->isEnabled())};
+    QStringList state { sourcePathField(form)->text(), copyPathField(form)->text(),
+        QString::number(button(form, "Bild speichern")->isEnabled()) };
     for (QGraphicsItem* item : previewItems(form)) {
         const auto* pixmap = qgraphicsitem_cast<QGraphicsPixmapItem*>(item);
         state << QString("%1x%2").arg(pixmap->pixmap().width()).arg(pixmap->pixmap().height());
@@ -144,8 +144,7 @@ QStringList shownState(QWidget* form)
 
 }
 
-class TestLocPictureForm : public QObject
-{
+class TestLocPictureForm : public QObject {
     Q_OBJECT
 
 private slots:
@@ -227,7 +226,7 @@ void TestLocPictureForm::fitSize()
 
     const auto result = LocPictureForm::fitSize(source.width(), source.height(), maxSide, maxHeight);
     QVERIFY2(qAbs(result.first - fitted.width()) < 1e-3 && qAbs(result.second - fitted.height()) < 1e-3,
-             qPrintable(QString("got %1 x %2").arg(result.first).arg(result.second)));
+        qPrintable(QString("got %1 x %2").arg(result.first).arg(result.second)));
 }
 
 void TestLocPictureForm::timeStamp_data()
@@ -238,8 +237,7 @@ void TestLocPictureForm::timeStamp_data()
     QTest::newRow("March morning") << QDateTime(QDate(2011, 3, 7), QTime(9, 5, 3, 45)) << "20113795345";
     QTest::newRow("January afternoon") << QDateTime(QDate(2012, 1, 5), QTime(14, 7, 9, 3)) << "20121514793";
     QTest::newRow("midnight") << QDateTime(QDate(2024, 1, 1), QTime(0, 0)) << "2024110000";
-    QTest::newRow("year's end") << QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999))
-                                << "20231231235959999";
+    QTest::newRow("year's end") << QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999)) << "20231231235959999";
 }
 
 void TestLocPictureForm::timeStamp()
@@ -279,7 +277,7 @@ void TestLocPictureForm::freshForm()
 
     QVERIFY(!button(form.get(), "Bild speichern")->isEnabled());
     QVERIFY(button(form.get(), "Bild auswählen")->isEnabled());
-    for (QLineEdit* field : {copyPathField(form.get()), sourcePathField(form.get())}) {
+    for (QLineEdit* field : { copyPathField(form.get()), sourcePathField(form.get()) }) {
         QVERIFY(field);
         QVERIFY(!field->isEnabled());
         QVERIFY(field->text().isEmpty());
@@ -350,8 +348,8 @@ void TestLocPictureForm::importAndSave()
     QVERIFY(qAbs(preview->pos().x() - 36.6667) < 1e-3);
     QCOMPARE(preview->pos().y(), 80.0);
 
-    const QRegularExpressionMatch copyName =
-        QRegularExpression("^\\./Data/Pictures/Folder001/(\\d+)\\.jpg$").match(copyPathField(&form)->text());
+    const QRegularExpressionMatch copyName
+        = QRegularExpression("^\\./Data/Pictures/Folder001/(\\d+)\\.jpg$").match(copyPathField(&form)->text());
     QVERIFY2(copyName.hasMatch(), qPrintable(copyPathField(&form)->text()));
     QStringList possibleStamps;
     for (QDateTime moment = before; moment <= after; moment = moment.addMSecs(1))
@@ -369,8 +367,9 @@ void TestLocPictureForm::importAndSave()
     QVERIFY(form.fileDate());
     QCOMPARE(*form.fileDate(), QDate(2011, 3, 7));
     QSqlQuery row;
-    QVERIFY_SQL(row, exec("SELECT id, pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid "
-                          "FROM loc_picture"));
+    QVERIFY_SQL(row,
+        exec("SELECT id, pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid "
+             "FROM loc_picture"));
     QVERIFY(row.next());
     QCOMPARE(row.value("id").toInt(), form.pictureId());
     QVERIFY(form.pictureId() > 0);
@@ -406,7 +405,8 @@ void TestLocPictureForm::storedCopySizes()
     QFETCH(QSize, stored);
     LocPictureForm form(1, nullptr);
 
-    QVERIFY(choose(form, writePhoto("source." + QString::fromLatin1(format.toLower()), source.width(), source.height(), format)));
+    QVERIFY(choose(
+        form, writePhoto("source." + QString::fromLatin1(format.toLower()), source.width(), source.height(), format)));
     QVERIFY(clickButton(&form, "Bild speichern"));
 
     QVERIFY(form.isSaved());
@@ -434,7 +434,8 @@ void TestLocPictureForm::acceptedJpegForms()
         QVERIFY(writer.write(TestSupport::writeImage(photoPath("plain.jpg"), 1200, 900)));
     } else {
         const QByteArray plain = fileBytes(writePhoto("plain.jpg", 1200, 900));
-        path = writeBytes(photoPath("photo.jpg"), kind == "thumbnail" ? withThumbnail(plain) : plain + QByteArray(500, '\x5A'));
+        path = writeBytes(
+            photoPath("photo.jpg"), kind == "thumbnail" ? withThumbnail(plain) : plain + QByteArray(500, '\x5A'));
     }
     LocPictureForm form(1, nullptr);
 
@@ -555,7 +556,7 @@ void TestLocPictureForm::groupPicture()
 
     QVERIFY(form.isSaved());
     QVERIFY2(QRegularExpression("^\\./Data/Pictures/AuxFolder/\\d+\\.jpg$").match(form.auxPath()).hasMatch(),
-             qPrintable(form.auxPath()));
+        qPrintable(form.auxPath()));
     QVERIFY(QFileInfo::exists(form.auxPath()));
     QCOMPARE(TestSupport::scalar("SELECT locpictureid FROM loc_picture").toInt(), -1);
     QVERIFY(copiesIn(Folder001).isEmpty());
@@ -620,7 +621,7 @@ void TestLocPictureForm::failedInsert()
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.first().title, QString("DB-Insert"));
     QVERIFY2(answerer.seen.first().text.contains("loc_picture"), qPrintable(answerer.seen.first().text));
-    QCOMPARE(answerer.seen.first().buttons, QStringList{"OK"});
+    QCOMPARE(answerer.seen.first().buttons, QStringList { "OK" });
     QVERIFY(!form.isSaved());
     QVERIFY(copiesIn(Folder001).isEmpty());
 }
@@ -694,9 +695,10 @@ void TestLocPictureForm::loadPicture()
     else if (kind == "text")
         writeBytes(copy, "Lok 101");
     QSqlQuery query;
-    QVERIFY_SQL(query, exec(QString("INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, "
-                                    "locpictureid) VALUES ('%1', '', 0, 0, 1)")
-                                .arg(copy)));
+    QVERIFY_SQL(query,
+        exec(QString("INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, "
+                     "locpictureid) VALUES ('%1', '', 0, 0, 1)")
+                 .arg(copy)));
     QVERIFY_SQL(query, exec("SELECT * FROM loc_picture"));
     QVERIFY(query.next());
 

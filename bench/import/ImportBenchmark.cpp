@@ -32,15 +32,13 @@ const double PsnrLimit = 40.0;
 
 // Friend of LocPictureForm, so that it times the very preparation the
 // dialog runs when the user chooses a file.
-class ImportBenchmark
-{
+class ImportBenchmark {
 public:
     explicit ImportBenchmark(int rounds);
     int run();
 
 private:
-    struct Pipeline
-    {
+    struct Pipeline {
         QString name;
         std::function<bool()> once;
         std::vector<double> millis;
@@ -106,7 +104,7 @@ void ImportBenchmark::writePhoto() const
             const int noise = int(random.bounded(9)) + int(random.bounded(9)) - 8;
             const QRgb pixel = line[x];
             line[x] = qRgb(std::clamp(qRed(pixel) + noise, 0, 255), std::clamp(qGreen(pixel) + noise, 0, 255),
-                           std::clamp(qBlue(pixel) + noise, 0, 255));
+                std::clamp(qBlue(pixel) + noise, 0, 255));
         }
     }
     image.save(m_photo, "JPEG", PhotoQuality);
@@ -125,7 +123,7 @@ QImage ImportBenchmark::importCopy() const
 
 bool ImportBenchmark::runTool(const QString& tool, const QStringList& arguments)
 {
-    QList<QByteArray> storage{tool.toLocal8Bit()};
+    QList<QByteArray> storage { tool.toLocal8Bit() };
     for (const QString& argument : arguments)
         storage.append(argument.toLocal8Bit());
     std::vector<char*> argv;
@@ -159,7 +157,7 @@ double ImportBenchmark::psnr(const QImage& a, const QImage& b)
         const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
         const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
         for (int x = 0; x < left.width(); ++x) {
-            for (int shift : {0, 8, 16}) {
+            for (int shift : { 0, 8, 16 }) {
                 const int d = int((l[x] >> shift) & 0xFF) - int((r[x] >> shift) & 0xFF);
                 squares += d * d;
             }
@@ -195,19 +193,30 @@ int ImportBenchmark::run()
     const QSize plainSize = plainCopy().size();
     const QString vipsSize = QString("%1x%2").arg(plainSize.width()).arg(plainSize.height());
 
-    std::vector<Pipeline> pipelines{
-        {"plain decode + smooth scale", [this] { return !plainCopy().isNull(); }, {}},
-        {"import (LocPictureForm)", [this] { return !importCopy().isNull(); }, {}},
-        {"djpeg -scale 1/4", [&] { return runTool(djpeg, {"-scale", "1/4", "-outfile", "/dev/null", m_photo}); }, {}},
-        {"vipsthumbnail " + vipsSize, [&] { return runTool(vips, {m_photo, "-s", vipsSize, "-o", thumbnail}); }, {}},
+    std::vector<Pipeline> pipelines {
+        { "plain decode + smooth scale", [this] { return !plainCopy().isNull(); }, {} },
+        { "import (LocPictureForm)", [this] { return !importCopy().isNull(); }, {} },
+        { "djpeg -scale 1/4",
+            [&] {
+                return runTool(djpeg, { "-scale", "1/4", "-outfile", "/dev/null", m_photo });
+            },
+            {} },
+        { "vipsthumbnail " + vipsSize,
+            [&] {
+                return runTool(vips, { m_photo, "-s", vipsSize, "-o", thumbnail });
+            },
+            {} },
     };
     measure(pipelines);
 
     const QImage plain = plainCopy();
     const QImage copy = importCopy();
     out << QString("photo %1 x %2, %3 bytes, JPEG quality %4; %5 rounds\n")
-               .arg(PhotoSize.width()).arg(PhotoSize.height()).arg(QFileInfo(m_photo).size())
-               .arg(PhotoQuality).arg(m_rounds);
+               .arg(PhotoSize.width())
+               .arg(PhotoSize.height())
+               .arg(QFileInfo(m_photo).size())
+               .arg(PhotoQuality)
+               .arg(m_rounds);
     for (const Pipeline& pipeline : pipelines) {
         if (pipeline.millis.empty())
             out << QString("%1 did not run (tool missing?)\n").arg(pipeline.name, -32);
@@ -221,12 +230,16 @@ int ImportBenchmark::run()
     out << QString("import / plain  %1 (at most %2)\n").arg(plainRatio, 0, 'f', 3).arg(PlainRatioLimit);
     out << QString("import / djpeg  %1 (at most %2)\n").arg(djpegRatio, 0, 'f', 3).arg(DjpegRatioLimit);
     out << QString("copy %1 x %2 (plain %3 x %4), vipsthumbnail %5 x %6\n")
-               .arg(copy.width()).arg(copy.height()).arg(plain.width()).arg(plain.height())
-               .arg(QImageReader(thumbnail).size().width()).arg(QImageReader(thumbnail).size().height());
+               .arg(copy.width())
+               .arg(copy.height())
+               .arg(plain.width())
+               .arg(plain.height())
+               .arg(QImageReader(thumbnail).size().width())
+               .arg(QImageReader(thumbnail).size().height());
     out << QString("PSNR copy against plain  %1 dB (at least %2)\n").arg(quality, 0, 'f', 2).arg(PsnrLimit);
     out.flush();
     const bool met = plainRatio <= PlainRatioLimit && djpegRatio <= DjpegRatioLimit && quality >= PsnrLimit
-                     && copy.size() == plain.size();
+        && copy.size() == plain.size();
     return met ? 0 : 1;
 }
 

@@ -108,8 +108,8 @@ void LocPictureForm::createWidgets()
     m_previewScene = new QGraphicsScene(0, 0, PreviewSceneSize, PreviewSceneSize);
     m_previewScene->setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
     m_previewView = new QGraphicsView(m_previewScene);
-    m_previewView->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                                  | QPainter::SmoothPixmapTransform);
+    m_previewView->setRenderHints(
+        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     m_previewView->setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
 }
 
@@ -164,8 +164,8 @@ void LocPictureForm::clearInputVariables()
 
 void LocPictureForm::browsePictures()
 {
-    const QString fileName = QFileDialog::getOpenFileName(this, tr("Open File"), startDirectory(),
-                                                          tr("Images (*.png *.jpg)"));
+    const QString fileName
+        = QFileDialog::getOpenFileName(this, tr("Open File"), startDirectory(), tr("Images (*.png *.jpg)"));
     if (!fileName.isEmpty())
         importPicture(fileName);
     // A cancelled second choice keeps the earlier preparation ready to save.
@@ -177,8 +177,7 @@ void LocPictureForm::importPicture(const QString& fileName)
     PreparedPicture picture = preparePicture(fileName);
     if (picture.copy.isNull()) {
         QMessageBox::information(this, tr("Bild-Fehler"),
-                                 tr("Die Datei kann nicht als Bild gelesen werden:\n%1").arg(fileName),
-                                 QMessageBox::Ok);
+            tr("Die Datei kann nicht als Bild gelesen werden:\n%1").arg(fileName), QMessageBox::Ok);
         return;
     }
     m_fileDate = std::make_unique<QDate>(QFileInfo(fileName).lastModified().date());
@@ -237,8 +236,7 @@ QString LocPictureForm::timeStamp(const QDateTime& moment)
     const QDate date = moment.date();
     const QTime time = moment.time();
     QString stamp;
-    for (int part : {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(),
-                     time.msec()})
+    for (int part : { date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec() })
         stamp += QString::number(part);
     return stamp;
 }
@@ -315,8 +313,7 @@ void LocPictureForm::undoFailedWrite(int pictureId)
 {
     removeLocPicture(pictureId, true);
     QMessageBox::information(this, tr("Datei-Fehler"),
-                             tr("Die Bildkopie konnte nicht geschrieben werden:\n%1").arg(m_auxPath),
-                             QMessageBox::Ok);
+        tr("Die Bildkopie konnte nicht geschrieben werden:\n%1").arg(m_auxPath), QMessageBox::Ok);
 }
 
 void LocPictureForm::removeLocPicture(int pictureId, bool keepFile)

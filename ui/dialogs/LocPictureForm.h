@@ -21,8 +21,7 @@ class QSqlQuery;
 // Brings one photo into the collection: preview, a scaled JPEG copy in the
 // picture store and its loc_picture row. Built without widgets it only
 // loads copies for the scene.
-class LocPictureForm : public QDialog
-{
+class LocPictureForm : public QDialog {
     Q_OBJECT
 public:
     LocPictureForm(int entryId, QWidget* parent);
@@ -53,8 +52,7 @@ private:
     friend class ImportBenchmark;
 
     // What one chosen file yields, both images from a single decode.
-    struct PreparedPicture
-    {
+    struct PreparedPicture {
         QImage copy;
         QImage preview;
         QPointF previewPos;
