@@ -253,8 +253,9 @@ void PictureTest::doubleClickOnPhoto_data()
     QTest::newRow("own file opens") << "own/Lok 103 in Köln.jpg" << true << QString();
     QTest::newRow("own file deleted") << "own/Lok 103 in Köln.jpg" << false
                                       << "Bilddatei existiert nicht mehr unter diesem Verzeichnis!";
-    QTest::newRow("test data") << "mebo/Pictures/02Ravo/br103.jpg" << false
-                               << "Bilddatei stammt aus den mitgelieferten Testdaten, das Original ist nicht vorhanden!";
+    QTest::newRow("test data")
+        << "mebo/Pictures/02Ravo/br103.jpg" << false
+        << "Bilddatei stammt aus den mitgelieferten Testdaten, das Original ist nicht vorhanden!";
     QTest::newRow("test data marker is case-sensitive")
         << "Mebo/pictures/02ravo/br103.jpg" << false << "Bilddatei existiert nicht mehr unter diesem Verzeichnis!";
 }

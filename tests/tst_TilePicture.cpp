@@ -58,11 +58,13 @@ QList<QSize> copies(int count, const QSize& size)
 // Sharp edges, where a smoothing scaler and a nearest-pixel one differ most.
 QImage checkerboard(const QSize& size, int square)
 {
+    const QColor light(240, 240, 240);
+    const QColor dark(20, 40, 120);
     QImage image(size, QImage::Format_RGB32);
     QPainter painter(&image);
     for (int y = 0; y < size.height(); y += square)
         for (int x = 0; x < size.width(); x += square)
-            painter.fillRect(x, y, square, square, (x / square + y / square) % 2 ? QColor(240, 240, 240) : QColor(20, 40, 120));
+            painter.fillRect(x, y, square, square, (x / square + y / square) % 2 ? light : dark);
     return image;
 }
 
@@ -378,9 +380,9 @@ void TilePictureTest::shownPixels()
 
     const QImage shown = picturesOfKind(scene, true).value(0)->picture().toImage();
     const QSizeF scaled = m_pictures[0]->scaledSize();
+    const QSize shownSize(qRound(scaled.width()), qRound(scaled.height()));
     const QImage expected
-        = QImageReader(copyPath(0)).read().scaled(qRound(scaled.width()), qRound(scaled.height()), Qt::IgnoreAspectRatio,
-                                                  Qt::FastTransformation);
+        = QImageReader(copyPath(0)).read().scaled(shownSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QCOMPARE(shown.size(), expected.size());
     const double difference = meanDifference(shown, expected);
     QVERIFY2(difference <= tolerance, qPrintable(QString("mean difference %1").arg(difference)));

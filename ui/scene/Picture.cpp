@@ -165,7 +165,7 @@ void Picture::openSourceFile() const
                              tr("Bilddatei stammt aus den mitgelieferten Testdaten, das Original ist nicht vorhanden!"),
                              QMessageBox::Ok);
     } else {
-        QMessageBox::warning(nullptr, tr("Datei-Fehler"), tr("Bilddatei existiert nicht mehr unter diesem Verzeichnis!"),
-                             QMessageBox::Ok);
+        QMessageBox::warning(nullptr, tr("Datei-Fehler"),
+                             tr("Bilddatei existiert nicht mehr unter diesem Verzeichnis!"), QMessageBox::Ok);
     }
 }
