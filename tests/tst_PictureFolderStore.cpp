@@ -142,7 +142,7 @@ void tst_PictureFolderStore::choice_data()
         << QStringList({"Folder001=75", "Folder002=75", "FolderX=1"}) << none << "Folder004"
         << QStringList({"Folder004", "Folder005"});
     QTest::newRow("hidden files and subfolders not counted")
-        << QStringList({"Folder002=1"}) << QStringList({"Folder001/sub/", "Folder001/.hidden"}) << "Folder001"
+        << QStringList({"Folder002=1"}) << QStringList({"Folder001/sub/", "Folder001/sub2/", "Folder001/.a.jpg", "Folder001/.b.jpg"}) << "Folder001"
         << none;
     QTest::newRow("scan order ignores letter case")
         << QStringList({"Folder001=1", "Folder002=1"}) << QStringList({"FolderC/", "Folderb/"}) << "Folderb" << none;
