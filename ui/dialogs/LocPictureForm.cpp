@@ -25,6 +25,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 namespace {
 
 const char* InsertPicture = "INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, "
@@ -274,46 +276,43 @@ bool LocPictureForm::insertRow(QSqlQuery& query) const
     return query.exec();
 }
 
+// The copy is on disk before the row that names it, so that no failure or
+// power loss leaves a row pointing at a missing file; an orphaned copy is
+// harmless.
 void LocPictureForm::addLocPicture()
 {
-    QSqlQuery query;
-    if (!insertRow(query)) {
-        QMessageBox::information(this, tr("DB-Insert"), query.lastError().text(), QMessageBox::Ok);
+    if (!writeCopy()) {
+        ColorSetting::instance()->folderStore().pictureStored(false);
+        QMessageBox::information(this, tr("Datei-Fehler"),
+            tr("Die Bildkopie konnte nicht geschrieben werden:\n%1").arg(m_auxPath), QMessageBox::Ok);
         done(0);
         return;
     }
-    const int insertedId = query.lastInsertId().toInt();
-    const bool written = writeCopy();
-    ColorSetting::instance()->folderStore().pictureStored(written);
-    if (written) {
+    QSqlQuery query;
+    const bool inserted = insertRow(query);
+    ColorSetting::instance()->folderStore().pictureStored(inserted);
+    if (inserted) {
         m_saved = true;
-        m_pictureId = insertedId;
+        m_pictureId = query.lastInsertId().toInt();
     } else {
-        undoFailedWrite(insertedId);
+        QFile::remove(m_auxPath);
+        QMessageBox::information(this, tr("DB-Insert"), query.lastError().text(), QMessageBox::Ok);
     }
     done(0);
 }
 
 // NewOnly: even a file that appeared after the choice is never replaced.
+// The data reaches the disk before the row is written.
 bool LocPictureForm::writeCopy() const
 {
     QFile file(m_auxPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     QImageWriter writer(&file, "JPEG");
-    if (writer.write(m_image) && file.flush())
+    if (writer.write(m_image) && file.flush() && ::fsync(file.handle()) == 0)
         return true;
     file.remove();
     return false;
-}
-
-// A row without its copy would show as a broken picture everywhere, so it
-// goes again; the file is kept, as it is not ours when the name was taken.
-void LocPictureForm::undoFailedWrite(int pictureId)
-{
-    removeLocPicture(pictureId, true);
-    QMessageBox::information(this, tr("Datei-Fehler"),
-        tr("Die Bildkopie konnte nicht geschrieben werden:\n%1").arg(m_auxPath), QMessageBox::Ok);
 }
 
 void LocPictureForm::removeLocPicture(int pictureId, bool keepFile)

@@ -65,7 +65,6 @@ private:
     void clearPreview();
     bool insertRow(QSqlQuery& query) const;
     bool writeCopy() const;
-    void undoFailedWrite(int pictureId);
 
     static PreparedPicture preparePicture(const QString& fileName);
     static QSize copySizeFor(const QSize& source);
