@@ -1,5 +1,6 @@
 # The two commands of this project: `make run` and `make test`.
 BUILD     ?= build
+ASAN      ?= build-asan
 JOBS      ?= $(shell nproc)
 BUILD_PKG := cmake make g++ qt6-base-dev libqt6sql6-sqlite fonts-liberation2
 BENCH_PKG := libjpeg-turbo-progs libvips-tools
@@ -18,8 +19,16 @@ build: packages
 run: build
 	$(BUILD)/bin/ravo-app
 
+# The suite runs twice: plain, and built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, where any report fails the test.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DRAVO_SANITIZE=ON -DRAVO_BUILD_BENCH=OFF
+	cmake --build $(ASAN) -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 
 bench: packages
 	@scripts/ensure-packages.sh $(BENCH_PKG)
