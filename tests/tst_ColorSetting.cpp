@@ -9,8 +9,7 @@
 
 using namespace TestSupport;
 
-class tst_ColorSetting : public QObject
-{
+class tst_ColorSetting : public QObject {
     Q_OBJECT
 
 private slots:
@@ -36,7 +35,7 @@ private:
 
 namespace {
 
-const char* QueryNames[] = {"SingleOrMulti", "InclPictures", "Sort"};
+const char* QueryNames[] = { "SingleOrMulti", "InclPictures", "Sort" };
 
 QStringList settingsRows()
 {
@@ -69,7 +68,7 @@ QtMessageHandler previousHandler = nullptr;
 
 void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    captured.append({type, text});
+    captured.append({ type, text });
 }
 
 }
@@ -119,7 +118,7 @@ void tst_ColorSetting::colorsFollowTheBackground()
 
     ColorScheme changed(index == 2 ? 0 : 2);
     changed.setBackgroundColor(background);
-    std::vector<ColorScheme> schemes = {changed};
+    std::vector<ColorScheme> schemes = { changed };
     if (index >= 0) {
         QCOMPARE(ColorScheme::colorTable().at(index), background);
         schemes.push_back(ColorScheme(index));
@@ -140,20 +139,19 @@ void tst_ColorSetting::settingsSurviveDestroy_data()
     QTest::addColumn<QList<int>>("choices");
     QTest::addColumn<QStringList>("stored");
 
-    QTest::newRow("untouched") << QColor(Qt::gray) << QList<int>({0, 0, 0})
-                               << QStringList({"COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=0",
-                                               "QUERY-Type/InclPictures=0", "QUERY-Type/Sort=0"});
+    QTest::newRow("untouched") << QColor(Qt::gray) << QList<int>({ 0, 0, 0 })
+                               << QStringList({ "COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=0",
+                                      "QUERY-Type/InclPictures=0", "QUERY-Type/Sort=0" });
     QTest::newRow("black, nur einmal, ja, Ort")
-        << QColor(Qt::black) << QList<int>({1, 1, 2})
-        << QStringList({"COLOR-SETTING/BG_COLOR=2", "QUERY-Type/SingleOrMulti=1", "QUERY-Type/InclPictures=1",
-                        "QUERY-Type/Sort=2"});
-    QTest::newRow("green, Nummer") << QColor(145, 255, 200) << QList<int>({0, 0, 1})
-                                   << QStringList({"COLOR-SETTING/BG_COLOR=5", "QUERY-Type/SingleOrMulti=0",
-                                                   "QUERY-Type/InclPictures=0", "QUERY-Type/Sort=1"});
-    QTest::newRow("colour outside the table")
-        << QColor(1, 2, 3) << QList<int>({1, 0, 0})
-        << QStringList({"COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=1", "QUERY-Type/InclPictures=0",
-                        "QUERY-Type/Sort=0"});
+        << QColor(Qt::black) << QList<int>({ 1, 1, 2 })
+        << QStringList({ "COLOR-SETTING/BG_COLOR=2", "QUERY-Type/SingleOrMulti=1", "QUERY-Type/InclPictures=1",
+               "QUERY-Type/Sort=2" });
+    QTest::newRow("green, Nummer") << QColor(145, 255, 200) << QList<int>({ 0, 0, 1 })
+                                   << QStringList({ "COLOR-SETTING/BG_COLOR=5", "QUERY-Type/SingleOrMulti=0",
+                                          "QUERY-Type/InclPictures=0", "QUERY-Type/Sort=1" });
+    QTest::newRow("colour outside the table") << QColor(1, 2, 3) << QList<int>({ 1, 0, 0 })
+                                              << QStringList({ "COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=1",
+                                                     "QUERY-Type/InclPictures=0", "QUERY-Type/Sort=0" });
 }
 
 void tst_ColorSetting::settingsSurviveDestroy()
@@ -164,12 +162,13 @@ void tst_ColorSetting::settingsSurviveDestroy()
 
     ColorSetting* settings = ColorSetting::instance();
     QCOMPARE(settings->colorScheme().background(), QColor(Qt::gray));
-    QCOMPARE(queryTypes(settings), QList<int>({0, 0, 0}));
+    QCOMPARE(queryTypes(settings), QList<int>({ 0, 0, 0 }));
     settings->colorScheme().setBackgroundColor(background);
     for (int i = 0; i < 3; ++i)
         settings->setQueryType(QueryNames[i], choices.at(i));
-    QCOMPARE(settingsRows().join(','), QString("COLOR-SETTING/BG_COLOR=0,QUERY-Type/SingleOrMulti=0,"
-                                               "QUERY-Type/InclPictures=0,QUERY-Type/Sort=0"));
+    QCOMPARE(settingsRows().join(','),
+        QString("COLOR-SETTING/BG_COLOR=0,QUERY-Type/SingleOrMulti=0,"
+                "QUERY-Type/InclPictures=0,QUERY-Type/Sort=0"));
 
     ColorSetting::destroy();
 
@@ -221,10 +220,11 @@ void tst_ColorSetting::unknownQueryNameChangesNothing()
 
     settings->setQueryType(name, 2);
 
-    QCOMPARE(queryTypes(settings), QList<int>({0, 1, 0}));
+    QCOMPARE(queryTypes(settings), QList<int>({ 0, 1, 0 }));
     ColorSetting::destroy();
-    QCOMPARE(settingsRows(), QStringList({"COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=0",
-                                          "QUERY-Type/InclPictures=1", "QUERY-Type/Sort=0"}));
+    QCOMPARE(settingsRows(),
+        QStringList({ "COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=0", "QUERY-Type/InclPictures=1",
+            "QUERY-Type/Sort=0" }));
 }
 
 void tst_ColorSetting::missingRowIsNotCreated()
@@ -237,8 +237,8 @@ void tst_ColorSetting::missingRowIsNotCreated()
     settings->setQueryType("Sort", 1);
     ColorSetting::destroy();
 
-    QCOMPARE(settingsRows(), QStringList({"COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=0",
-                                          "QUERY-Type/InclPictures=0"}));
+    QCOMPARE(settingsRows(),
+        QStringList({ "COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=0", "QUERY-Type/InclPictures=0" }));
     QVERIFY(m_prompt->messages.isEmpty());
 }
 
@@ -246,14 +246,13 @@ void tst_ColorSetting::missingRowIsNotCreated()
 // pixel size whatever the screen resolution makes of the point size.
 void tst_ColorSetting::fontsKeepTheirPixelSizes()
 {
-    struct Font
-    {
+    struct Font {
         const char* style;
         int points;
         int pixels;
     };
-    const Font table[] = {{"bold", 14, 23},  {"italic", 12, 20}, {"bold", 10, 16},
-                          {"italic", 10, 16}, {"italic", 9, 15},  {"italic", 8, 13}};
+    const Font table[] = { { "bold", 14, 23 }, { "italic", 12, 20 }, { "bold", 10, 16 }, { "italic", 10, 16 },
+        { "italic", 9, 15 }, { "italic", 8, 13 } };
     ColorSetting* settings = ColorSetting::instance();
     QCOMPARE(settings->fontFamily(), "Arial");
     QList<QFont> given;
@@ -290,8 +289,9 @@ void tst_ColorSetting::failedWriteGoesToTheDebugChannelOnly()
         QVERIFY2(text.contains("settings locked"), qPrintable(text));
     QCOMPARE(captured.size(), 4);
     QVERIFY(m_prompt->messages.isEmpty());
-    QCOMPARE(settingsRows(), QStringList({"COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=0",
-                                          "QUERY-Type/InclPictures=0", "QUERY-Type/Sort=0"}));
+    QCOMPARE(settingsRows(),
+        QStringList({ "COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=0", "QUERY-Type/InclPictures=0",
+            "QUERY-Type/Sort=0" }));
 }
 
 QTEST_MAIN(tst_ColorSetting)

@@ -12,8 +12,7 @@
 
 using namespace TestSupport;
 
-class tst_Database : public QObject
-{
+class tst_Database : public QObject {
     Q_OBJECT
 
 private slots:
@@ -38,10 +37,17 @@ namespace {
 // different file layout.
 const QStringList TableTexts = {
     "CREATE TABLE locomotive (id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(40) NOT NULL, pictPath VARCHAR(80))",
-    "CREATE TABLE loc_model (id INTEGER PRIMARY KEY AUTOINCREMENT, modelname VARCHAR(40) NOT NULL, locid INTEGER NOT NULL, FOREIGN KEY (locid) REFERENCES locomotive)",
-    "CREATE TABLE loc_seen (id INTEGER PRIMARY KEY AUTOINCREMENT, nummer VARCHAR(20) NOT NULL, locseenid INTEGER NOT NULL, ort VARCHAR(40) NOT NULL, kommentar VARCHAR(200) NOT NULL, startdate DATE, locseendate DATE, anlass VARCHAR(80), orignummer VARCHAR(20), reserveint1 INTEGER, reserveint2 INTEGER, reservestr1 VARCHAR(80), reservestr2 VARCHAR(120), FOREIGN KEY (locseenid) REFERENCES loc_model)",
-    "CREATE TABLE loc_picture (id INTEGER PRIMARY KEY AUTOINCREMENT, pictAuxPath VARCHAR(80), pictOrigPath VARCHAR(80), pictHeight INTEGER,pictWidth INTEGER,locpictureid INTEGER NOT NULL, FOREIGN KEY (locpictureid) REFERENCES loc_seen)",
-    "CREATE TABLE settings (id INTEGER PRIMARY KEY AUTOINCREMENT, category VARCHAR(40) NOT NULL, name VARCHAR(40) NOT NULL, value INTEGER)",
+    "CREATE TABLE loc_model (id INTEGER PRIMARY KEY AUTOINCREMENT, modelname VARCHAR(40) NOT NULL, locid INTEGER NOT "
+    "NULL, FOREIGN KEY (locid) REFERENCES locomotive)",
+    "CREATE TABLE loc_seen (id INTEGER PRIMARY KEY AUTOINCREMENT, nummer VARCHAR(20) NOT NULL, locseenid INTEGER NOT "
+    "NULL, ort VARCHAR(40) NOT NULL, kommentar VARCHAR(200) NOT NULL, startdate DATE, locseendate DATE, anlass "
+    "VARCHAR(80), orignummer VARCHAR(20), reserveint1 INTEGER, reserveint2 INTEGER, reservestr1 VARCHAR(80), "
+    "reservestr2 VARCHAR(120), FOREIGN KEY (locseenid) REFERENCES loc_model)",
+    "CREATE TABLE loc_picture (id INTEGER PRIMARY KEY AUTOINCREMENT, pictAuxPath VARCHAR(80), pictOrigPath "
+    "VARCHAR(80), pictHeight INTEGER,pictWidth INTEGER,locpictureid INTEGER NOT NULL, FOREIGN KEY (locpictureid) "
+    "REFERENCES loc_seen)",
+    "CREATE TABLE settings (id INTEGER PRIMARY KEY AUTOINCREMENT, category VARCHAR(40) NOT NULL, name VARCHAR(40) NOT "
+    "NULL, value INTEGER)",
 };
 
 const QStringList DefaultSettings = {
@@ -134,8 +140,10 @@ void tst_Database::createTablesResetsADatabaseWithData()
     const QStringList rows = {
         "INSERT INTO locomotive (name, pictPath) VALUES ('Elektro', './Data/Pictures/AuxFolder/1.jpg')",
         "INSERT INTO loc_model (modelname, locid) VALUES ('E 94', 1)",
-        "INSERT INTO loc_seen (nummer, locseenid, ort, kommentar) VALUES ('123456789012345678901234567890', 77, 'Basel', '')",
-        "INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) VALUES ('a', 'b', 1, 2, 3)",
+        "INSERT INTO loc_seen (nummer, locseenid, ort, kommentar) VALUES ('123456789012345678901234567890', 77, "
+        "'Basel', '')",
+        "INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) VALUES ('a', 'b', 1, "
+        "2, 3)",
         "UPDATE settings SET value = 4 WHERE name = 'BG_COLOR'",
     };
     for (const QString& sql : rows) {
@@ -147,7 +155,7 @@ void tst_Database::createTablesResetsADatabaseWithData()
     Database::createTables();
 
     QCOMPARE(storedTableTexts(), TableTexts);
-    for (const char* table : {"locomotive", "loc_model", "loc_seen", "loc_picture"})
+    for (const char* table : { "locomotive", "loc_model", "loc_seen", "loc_picture" })
         QVERIFY2(scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt() == 0, table);
     QCOMPARE(settingsRows(), DefaultSettings);
     // Dropping the tables also forgets their id counters.

@@ -5,8 +5,7 @@
 
 #include <QMessageBox>
 
-class tst_DialogPrompt : public QObject
-{
+class tst_DialogPrompt : public QObject {
     Q_OBJECT
 
 private slots:
@@ -26,8 +25,7 @@ private:
 namespace {
 
 // What a box was when it was answered, beyond its title, text and buttons.
-struct BoxState
-{
+struct BoxState {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString parentClass;
     bool parentShown = false;
@@ -91,7 +89,7 @@ void tst_DialogPrompt::confirm()
     QCOMPARE(answerer.seen.first().className, "QMessageBox");
     QCOMPARE(answerer.seen.first().title, "Eintrag Entfernen");
     QCOMPARE(answerer.seen.first().text, "Eintrag 7 löschen?");
-    QCOMPARE(answerer.seen.first().buttons, QStringList({"Ja", "Nein"}));
+    QCOMPARE(answerer.seen.first().buttons, QStringList({ "Ja", "Nein" }));
     QCOMPARE(state.icon, QMessageBox::Warning);
     QCOMPARE(state.parentClass, QString());
 }
@@ -101,10 +99,14 @@ void tst_DialogPrompt::inform_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("OK") << "OK" << "database is locked Unable to fetch row";
-    QTest::newRow("Escape") << "Escape" << "disk I/O error";
-    QTest::newRow("window closed") << "close" << "disk I/O error";
-    QTest::newRow("empty text") << "OK" << "";
+    QTest::newRow("OK") << "OK"
+                        << "database is locked Unable to fetch row";
+    QTest::newRow("Escape") << "Escape"
+                            << "disk I/O error";
+    QTest::newRow("window closed") << "close"
+                                   << "disk I/O error";
+    QTest::newRow("empty text") << "OK"
+                                << "";
 }
 
 // The box belongs to a MessageDialog that itself never shows; the call
@@ -124,7 +126,7 @@ void tst_DialogPrompt::inform()
     QCOMPARE(answerer.seen.first().className, "QMessageBox");
     QCOMPARE(answerer.seen.first().title, "DB-Löschen");
     QCOMPARE(answerer.seen.first().text, text);
-    QCOMPARE(answerer.seen.first().buttons, QStringList({"OK"}));
+    QCOMPARE(answerer.seen.first().buttons, QStringList({ "OK" }));
     QCOMPARE(state.icon, QMessageBox::Information);
     QCOMPARE(state.parentClass, MessageDialog::staticMetaObject.className());
     QVERIFY(!state.parentShown);
@@ -142,7 +144,7 @@ void tst_DialogPrompt::warn()
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.first().title, "Database Error");
     QCOMPARE(answerer.seen.first().text, "unable to open database file");
-    QCOMPARE(answerer.seen.first().buttons, QStringList({"OK"}));
+    QCOMPARE(answerer.seen.first().buttons, QStringList({ "OK" }));
     QCOMPARE(state.icon, QMessageBox::Warning);
     QCOMPARE(state.parentClass, QString());
 }

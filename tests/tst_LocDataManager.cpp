@@ -17,8 +17,7 @@ Q_DECLARE_METATYPE(Count)
 Q_DECLARE_METATYPE(Lister)
 Q_DECLARE_METATYPE(Value)
 
-class tst_LocDataManager : public QObject
-{
+class tst_LocDataManager : public QObject {
     Q_OBJECT
 
 private slots:
@@ -86,9 +85,9 @@ const QStringList FixtureRows = {
     "VALUES (4, './Data/Pictures/Folder001/p4.jpg', './Originals/p4.jpg', 500, 750, 2)",
 };
 
-const QStringList CopyFiles = {"Data/Pictures/AuxFolder/g1.jpg", "Data/Pictures/Folder001/p2.jpg",
-                               "Data/Pictures/Folder002/p3.jpg", "Data/Pictures/Folder001/p4.jpg"};
-const QStringList SourceFiles = {"Originals/g1.jpg", "Originals/p2.jpg", "Originals/p3.jpg", "Originals/p4.jpg"};
+const QStringList CopyFiles = { "Data/Pictures/AuxFolder/g1.jpg", "Data/Pictures/Folder001/p2.jpg",
+    "Data/Pictures/Folder002/p3.jpg", "Data/Pictures/Folder001/p4.jpg" };
+const QStringList SourceFiles = { "Originals/g1.jpg", "Originals/p2.jpg", "Originals/p3.jpg", "Originals/p4.jpg" };
 
 QList<int> idsOf(const QList<QSqlRecord>& records)
 {
@@ -170,10 +169,9 @@ void tst_LocDataManager::emptyDatabaseYieldsNothing()
         data().reloadLocModels();
     }
     LocDataManager& manager = data();
-    const QList<int> counts = {manager.countLocseen(),           manager.countLocPictures(),
-                               manager.countPicturesOfLocseen(1), manager.countLocseenOfModel(1),
-                               manager.countLocGroups(),          manager.countLocModels(0),
-                               manager.countLocModels(1),         manager.countLocseenByNummer("1", 1)};
+    const QList<int> counts = { manager.countLocseen(), manager.countLocPictures(), manager.countPicturesOfLocseen(1),
+        manager.countLocseenOfModel(1), manager.countLocGroups(), manager.countLocModels(0), manager.countLocModels(1),
+        manager.countLocseenByNummer("1", 1) };
     QCOMPARE(counts, QList<int>(8, 0));
     QList<QSqlRecord> records;
     manager.getLocseen(1, records);
@@ -200,10 +198,10 @@ void tst_LocDataManager::counts_data()
     QTest::newRow("countLocseen") << Count([](LocDataManager& m) { return m.countLocseen(); }) << 4;
     QTest::newRow("countLocPictures without group pictures")
         << Count([](LocDataManager& m) { return m.countLocPictures(); }) << 3;
-    QTest::newRow("countPicturesOfLocseen 1") << Count([](LocDataManager& m) { return m.countPicturesOfLocseen(1); })
-                                              << 2;
-    QTest::newRow("countPicturesOfLocseen 3") << Count([](LocDataManager& m) { return m.countPicturesOfLocseen(3); })
-                                              << 0;
+    QTest::newRow("countPicturesOfLocseen 1")
+        << Count([](LocDataManager& m) { return m.countPicturesOfLocseen(1); }) << 2;
+    QTest::newRow("countPicturesOfLocseen 3")
+        << Count([](LocDataManager& m) { return m.countPicturesOfLocseen(3); }) << 0;
     QTest::newRow("countLocseenOfModel 1") << Count([](LocDataManager& m) { return m.countLocseenOfModel(1); }) << 3;
     QTest::newRow("countLocseenOfModel 2") << Count([](LocDataManager& m) { return m.countLocseenOfModel(2); }) << 1;
     QTest::newRow("countLocseenOfModel 3") << Count([](LocDataManager& m) { return m.countLocseenOfModel(3); }) << 0;
@@ -239,20 +237,20 @@ void tst_LocDataManager::recordLists_data()
         return Lister([=](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocseenOfModel(seriesId, order, l); });
     };
     QTest::newRow("getLocseen") << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocseen(2, l); })
-                                << QList<int>({2});
+                                << QList<int>({ 2 });
     QTest::newRow("getLocseen missing") << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocseen(9, l); })
                                         << QList<int>();
-    QTest::newRow("getLocseenOfModel, no order") << ofModel(1, "") << QList<int>({3, 2, 1});
-    QTest::newRow("getLocseenOfModel by date") << ofModel(1, "ORDER BY locseendate") << QList<int>({3, 2, 1});
-    QTest::newRow("getLocseenOfModel by place") << ofModel(1, "ORDER BY ort, locseendate") << QList<int>({2, 3, 1});
-    QTest::newRow("getLocseenOfModel by number") << ofModel(1, "ORDER BY nummer, locseendate")
-                                                 << QList<int>({3, 2, 1});
+    QTest::newRow("getLocseenOfModel, no order") << ofModel(1, "") << QList<int>({ 3, 2, 1 });
+    QTest::newRow("getLocseenOfModel by date") << ofModel(1, "ORDER BY locseendate") << QList<int>({ 3, 2, 1 });
+    QTest::newRow("getLocseenOfModel by place") << ofModel(1, "ORDER BY ort, locseendate") << QList<int>({ 2, 3, 1 });
+    QTest::newRow("getLocseenOfModel by number")
+        << ofModel(1, "ORDER BY nummer, locseendate") << QList<int>({ 3, 2, 1 });
     QTest::newRow("getLocseenOfModel by number, descending")
-        << ofModel(1, "ORDER BY nummer, locseendate DESC") << QList<int>({3, 1, 2});
+        << ofModel(1, "ORDER BY nummer, locseendate DESC") << QList<int>({ 3, 1, 2 });
     QTest::newRow("getLocseenOfModel of a series without entries") << ofModel(3, "") << QList<int>();
-    QTest::newRow("getLocseenByNummer")
-        << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocseenByNummer("194 158", 1, l); })
-        << QList<int>({2, 1});
+    QTest::newRow("getLocseenByNummer") << Lister([](LocDataManager& m, QList<QSqlRecord>& l) {
+        m.getLocseenByNummer("194 158", 1, l);
+    }) << QList<int>({ 2, 1 });
     QTest::newRow("getLocseenByNummer other series")
         << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocseenByNummer("194 158", 2, l); })
         << QList<int>();
@@ -261,21 +259,21 @@ void tst_LocDataManager::recordLists_data()
         << QList<int>();
     QTest::newRow("getPicturesOfLocseen")
         << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getPicturesOfLocseen(1, l); })
-        << QList<int>({2, 3});
+        << QList<int>({ 2, 3 });
     QTest::newRow("getPicturesOfLocseen none")
         << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getPicturesOfLocseen(3, l); }) << QList<int>();
     QTest::newRow("getLocModels all by name")
-        << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocModels(0, l); }) << QList<int>({2, 4, 1, 3});
+        << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocModels(0, l); }) << QList<int>({ 2, 4, 1, 3 });
     QTest::newRow("getLocModels of Elektro")
-        << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocModels(1, l); }) << QList<int>({2, 1});
+        << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocModels(1, l); }) << QList<int>({ 2, 1 });
     QTest::newRow("getLocModels of Diesel")
-        << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocModels(2, l); }) << QList<int>({4, 3});
+        << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocModels(2, l); }) << QList<int>({ 4, 3 });
     QTest::newRow("getLocModels of Dampf")
         << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocModels(3, l); }) << QList<int>();
     QTest::newRow("getLocGroups all by name")
-        << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocGroups(0, l); }) << QList<int>({3, 2, 1});
-    QTest::newRow("getLocGroups one")
-        << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocGroups(2, l); }) << QList<int>({2});
+        << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocGroups(0, l); }) << QList<int>({ 3, 2, 1 });
+    QTest::newRow("getLocGroups one") << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocGroups(2, l); })
+                                      << QList<int>({ 2 });
     QTest::newRow("getLocGroups missing")
         << Lister([](LocDataManager& m, QList<QSqlRecord>& l) { m.getLocGroups(9, l); }) << QList<int>();
 }
@@ -286,11 +284,11 @@ void tst_LocDataManager::recordLists()
     QFETCH(Lister, lister);
     QFETCH(QList<int>, expected);
     addFixture();
-    QList<QSqlRecord> records = {sentinel()};
+    QList<QSqlRecord> records = { sentinel() };
 
     lister(data(), records);
 
-    QCOMPARE(idsOf(records), QList<int>({-1}) + expected);
+    QCOMPARE(idsOf(records), QList<int>({ -1 }) + expected);
 }
 
 void tst_LocDataManager::pictureAt_data()
@@ -299,11 +297,11 @@ void tst_LocDataManager::pictureAt_data()
     QTest::addColumn<bool>("entryPictures");
     QTest::addColumn<QList<int>>("expected");
 
-    QTest::newRow("0") << 0 << true << QList<int>({2});
-    QTest::newRow("1") << 1 << true << QList<int>({3});
-    QTest::newRow("2, the last") << 2 << true << QList<int>({4});
-    QTest::newRow("3, one past the last") << 3 << true << QList<int>({2});
-    QTest::newRow("5 of three") << 5 << true << QList<int>({2});
+    QTest::newRow("0") << 0 << true << QList<int>({ 2 });
+    QTest::newRow("1") << 1 << true << QList<int>({ 3 });
+    QTest::newRow("2, the last") << 2 << true << QList<int>({ 4 });
+    QTest::newRow("3, one past the last") << 3 << true << QList<int>({ 2 });
+    QTest::newRow("5 of three") << 5 << true << QList<int>({ 2 });
     QTest::newRow("only a group picture") << 0 << false << QList<int>();
 }
 
@@ -329,29 +327,28 @@ void tst_LocDataManager::singleValues_data()
 
     QTest::newRow("getModelIdOfLocseen") << Value([](LocDataManager& m) { return m.getModelIdOfLocseen(4); })
                                          << QVariant(2);
-    QTest::newRow("getModelIdOfLocseen missing") << Value([](LocDataManager& m) { return m.getModelIdOfLocseen(9); })
-                                                 << QVariant(0);
-    QTest::newRow("getModelName") << Value([](LocDataManager& m) { return m.getModelName(2); })
-                                  << QVariant("BR 103");
-    QTest::newRow("getModelName missing") << Value([](LocDataManager& m) { return m.getModelName(9); })
-                                          << QVariant(QString());
+    QTest::newRow("getModelIdOfLocseen missing")
+        << Value([](LocDataManager& m) { return m.getModelIdOfLocseen(9); }) << QVariant(0);
+    QTest::newRow("getModelName") << Value([](LocDataManager& m) { return m.getModelName(2); }) << QVariant("BR 103");
+    QTest::newRow("getModelName missing")
+        << Value([](LocDataManager& m) { return m.getModelName(9); }) << QVariant(QString());
     QTest::newRow("getModelNameFromDb") << Value([](LocDataManager& m) { return m.getModelNameFromDb(3); })
                                         << QVariant("V 200");
-    QTest::newRow("getModelNameFromDb missing") << Value([](LocDataManager& m) { return m.getModelNameFromDb(9); })
-                                                << QVariant(QString());
+    QTest::newRow("getModelNameFromDb missing")
+        << Value([](LocDataManager& m) { return m.getModelNameFromDb(9); }) << QVariant(QString());
     QTest::newRow("getNummerOfLocseen") << Value([](LocDataManager& m) { return m.getNummerOfLocseen(3); })
                                         << QVariant("194 042");
-    QTest::newRow("getNummerOfLocseen missing") << Value([](LocDataManager& m) { return m.getNummerOfLocseen(9); })
-                                                << QVariant("000");
+    QTest::newRow("getNummerOfLocseen missing")
+        << Value([](LocDataManager& m) { return m.getNummerOfLocseen(9); }) << QVariant("000");
     QTest::newRow("getModelId") << Value([](LocDataManager& m) { return m.getModelId("E 94", 1); }) << QVariant(1);
-    QTest::newRow("getModelId other group") << Value([](LocDataManager& m) { return m.getModelId("E 10", 2); })
-                                            << QVariant(4);
-    QTest::newRow("getModelId letter case") << Value([](LocDataManager& m) { return m.getModelId("e 94", 1); })
-                                            << QVariant(0);
-    QTest::newRow("getModelId trailing blank") << Value([](LocDataManager& m) { return m.getModelId("E 94 ", 1); })
-                                               << QVariant(0);
-    QTest::newRow("getModelId in the wrong group") << Value([](LocDataManager& m) { return m.getModelId("E 94", 2); })
-                                                   << QVariant(0);
+    QTest::newRow("getModelId other group")
+        << Value([](LocDataManager& m) { return m.getModelId("E 10", 2); }) << QVariant(4);
+    QTest::newRow("getModelId letter case")
+        << Value([](LocDataManager& m) { return m.getModelId("e 94", 1); }) << QVariant(0);
+    QTest::newRow("getModelId trailing blank")
+        << Value([](LocDataManager& m) { return m.getModelId("E 94 ", 1); }) << QVariant(0);
+    QTest::newRow("getModelId in the wrong group")
+        << Value([](LocDataManager& m) { return m.getModelId("E 94", 2); }) << QVariant(0);
 }
 
 void tst_LocDataManager::singleValues()
@@ -411,10 +408,9 @@ void tst_LocDataManager::deleteLocseen()
     QCOMPARE(m_prompt->messages.first().kind, "confirm");
     QCOMPARE(m_prompt->messages.first().title, "Eintrag Entfernen");
     QCOMPARE(m_prompt->messages.first().text,
-             "Eintrag 1 mit der Lok-Nummer 194 158 und alle dazugehörenden Bilder löschen?");
+        "Eintrag 1 mit der Lok-Nummer 194 158 und alle dazugehörenden Bilder löschen?");
     QCOMPARE(rowsOfEntry(1), yes ? 0 : 3);
-    QCOMPARE(existing(CopyFiles),
-             yes ? QStringList({CopyFiles.at(0), CopyFiles.at(3)}) : copiesBefore);
+    QCOMPARE(existing(CopyFiles), yes ? QStringList({ CopyFiles.at(0), CopyFiles.at(3) }) : copiesBefore);
     QCOMPARE(existing(SourceFiles), SourceFiles);
     QCOMPARE(data().countLocseen(), yes ? 3 : 4);
     QCOMPARE(rowsOfEntry(2), 2);

@@ -9,8 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-class tst_PictureFolderStore : public QObject
-{
+class tst_PictureFolderStore : public QObject {
     Q_OBJECT
 
 private slots:
@@ -82,10 +81,9 @@ void tst_PictureFolderStore::folderCapacity_data()
     QTest::addColumn<int>("folders");
     QTest::addColumn<int>("capacity");
 
-    const QList<QPair<int, int>> table = {{0, 0},     {1, 50},     {2, 100},    {4, 200},    {5, 375},
-                                          {6, 450},   {8, 600},    {9, 900},    {10, 1000},  {12, 1200},
-                                          {13, 1625}, {16, 2000},  {17, 2550},  {20, 3000},  {21, 4200},
-                                          {22, 4400}, {999, 199800}};
+    const QList<QPair<int, int>> table = { { 0, 0 }, { 1, 50 }, { 2, 100 }, { 4, 200 }, { 5, 375 }, { 6, 450 },
+        { 8, 600 }, { 9, 900 }, { 10, 1000 }, { 12, 1200 }, { 13, 1625 }, { 16, 2000 }, { 17, 2550 }, { 20, 3000 },
+        { 21, 4200 }, { 22, 4400 }, { 999, 199800 } };
     for (const auto& [folders, capacity] : table)
         QTest::addRow("%d folders", folders) << folders << capacity;
 }
@@ -128,24 +126,24 @@ void tst_PictureFolderStore::choice_data()
 
     const QStringList none;
     QTest::newRow("fresh, first wins the tie") << none << none << "Folder001" << none;
-    QTest::newRow("emptier second") << QStringList({"Folder001=5", "Folder002=4"}) << none << "Folder002" << none;
-    QTest::newRow("100 fit in two") << QStringList({"Folder001=60", "Folder002=40"}) << none << "Folder002" << none;
-    QTest::newRow("101 do not") << QStringList({"Folder001=51", "Folder002=50"}) << none << "Folder003"
-                                << QStringList({"Folder003", "Folder004"});
+    QTest::newRow("emptier second") << QStringList({ "Folder001=5", "Folder002=4" }) << none << "Folder002" << none;
+    QTest::newRow("100 fit in two") << QStringList({ "Folder001=60", "Folder002=40" }) << none << "Folder002" << none;
+    QTest::newRow("101 do not") << QStringList({ "Folder001=51", "Folder002=50" }) << none << "Folder003"
+                                << QStringList({ "Folder003", "Folder004" });
     QTest::newRow("lower-case folder009 ignored")
-        << QStringList({"Folder001=3", "Folder002=2"}) << QStringList({"folder009/"}) << "Folder002" << none;
+        << QStringList({ "Folder001=3", "Folder002=2" }) << QStringList({ "folder009/" }) << "Folder002" << none;
     QTest::newRow("AuxFolder neither counted nor chosen")
-        << QStringList({"Folder001=1", "Folder002=2", "AuxFolder=120"}) << none << "Folder001" << none;
-    QTest::newRow("FolderX chosen") << QStringList({"Folder001=1", "Folder002=1"}) << QStringList({"FolderX/"})
+        << QStringList({ "Folder001=1", "Folder002=2", "AuxFolder=120" }) << none << "Folder001" << none;
+    QTest::newRow("FolderX chosen") << QStringList({ "Folder001=1", "Folder002=1" }) << QStringList({ "FolderX/" })
                                     << "FolderX" << none;
-    QTest::newRow("FolderX counted")
-        << QStringList({"Folder001=75", "Folder002=75", "FolderX=1"}) << none << "Folder004"
-        << QStringList({"Folder004", "Folder005"});
+    QTest::newRow("FolderX counted") << QStringList({ "Folder001=75", "Folder002=75", "FolderX=1" }) << none
+                                     << "Folder004" << QStringList({ "Folder004", "Folder005" });
     QTest::newRow("hidden files and subfolders not counted")
-        << QStringList({"Folder002=1"}) << QStringList({"Folder001/sub/", "Folder001/sub2/", "Folder001/.a.jpg", "Folder001/.b.jpg"}) << "Folder001"
+        << QStringList({ "Folder002=1" })
+        << QStringList({ "Folder001/sub/", "Folder001/sub2/", "Folder001/.a.jpg", "Folder001/.b.jpg" }) << "Folder001"
         << none;
-    QTest::newRow("scan order ignores letter case")
-        << QStringList({"Folder001=1", "Folder002=1"}) << QStringList({"FolderC/", "Folderb/"}) << "Folderb" << none;
+    QTest::newRow("scan order ignores letter case") << QStringList({ "Folder001=1", "Folder002=1" })
+                                                    << QStringList({ "FolderC/", "Folderb/" }) << "Folderb" << none;
 }
 
 // fileCounts: "folder=count" plain files; extraPaths: folders ending in '/', else empty files.
@@ -196,7 +194,7 @@ void tst_PictureFolderStore::grownFoldersAreFilledNext()
     storeCopies(store, 10);
 
     QCOMPARE(store.currentFolder(), "Folder003");
-    QCOMPARE(folders(), QStringList({"AuxFolder", "Folder001", "Folder002", "Folder003", "Folder004"}));
+    QCOMPARE(folders(), QStringList({ "AuxFolder", "Folder001", "Folder002", "Folder003", "Folder004" }));
     storeCopies(store, 10);
     QCOMPARE(store.currentFolder(), "Folder004");
     QCOMPARE(folders().size(), 5);

@@ -15,8 +15,7 @@
 
 using namespace TestSupport;
 
-class tst_Startup : public QObject
-{
+class tst_Startup : public QObject {
     Q_OBJECT
 
 private slots:
@@ -38,8 +37,8 @@ private:
 
 namespace {
 
-const QStringList FullLayout = {"Data", "Data/Pictures", "Data/Pictures/AuxFolder", "Data/Pictures/Folder001",
-                                "Data/Pictures/Folder002"};
+const QStringList FullLayout
+    = { "Data", "Data/Pictures", "Data/Pictures/AuxFolder", "Data/Pictures/Folder001", "Data/Pictures/Folder002" };
 
 const QStringList DefaultSettings = {
     "COLOR-SETTING/BG_COLOR=0",
@@ -68,7 +67,7 @@ QMap<QString, QByteArray> fileTree()
         QFile file(it.next());
         file.open(QIODevice::ReadOnly);
         files.insert(QDir(".").relativeFilePath(file.fileName()),
-                     QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1));
+            QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1));
     }
     return files;
 }
@@ -101,8 +100,7 @@ QByteArray randomBytes(int size)
 // Runs one session as the program does; `whileShown` runs once the main
 // window is visible, then the window is closed, which ends the event loop.
 // A session that runs its loop without a window is ended after a while.
-struct SessionResult
-{
+struct SessionResult {
     int status = -1;
     bool windowShown = false;
     bool iconSet = false;
@@ -154,7 +152,7 @@ void tst_Startup::pluginPathIsTheApplicationDirectoryOnly()
     QCoreApplication::setLibraryPaths(previous);
 
     const QString appDir = QCoreApplication::applicationDirPath();
-    QCOMPARE(paths, QStringList({QDir(appDir + "/plugins").canonicalPath(), appDir}));
+    QCOMPARE(paths, QStringList({ QDir(appDir + "/plugins").canonicalPath(), appDir }));
 }
 
 // The probe sets the plugin path as the program does and tells what the
@@ -174,14 +172,14 @@ void tst_Startup::pluginsLoadOutsideTheRepository()
     const QString appDir = QFileInfo(probe).absolutePath();
     QCOMPARE(lines.at(0), "sqlite true");
     const QStringList formats = lines.at(1).split(' ');
-    for (const char* format : {"jpeg", "jpg", "ico", "png"})
+    for (const char* format : { "jpeg", "jpg", "ico", "png" })
         QVERIFY2(formats.contains(format), qPrintable(lines.at(1)));
     // A format whose plugin is installed system-wide but not copied stays
     // unknown: nothing is looked up outside the program's directory.
     const QString systemPlugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
     if (QFile::exists(systemPlugins + "/imageformats/libqgif.so"))
         QVERIFY2(!formats.contains("gif"), qPrintable(lines.at(1)));
-    QCOMPARE(lines.at(2), QStringList({QDir(appDir + "/plugins").canonicalPath(), appDir}).join(';'));
+    QCOMPARE(lines.at(2), QStringList({ QDir(appDir + "/plugins").canonicalPath(), appDir }).join(';'));
 }
 
 void tst_Startup::dataDirectoriesAreCompleted_data()
@@ -190,15 +188,14 @@ void tst_Startup::dataDirectoriesAreCompleted_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("empty working directory") << QStringList() << FullLayout;
-    QTest::newRow("Data without Pictures") << QStringList({"Data", "Data/Keep"})
-                                           << FullLayout + QStringList({"Data/Keep"});
-    QTest::newRow("Folder001 deleted")
-        << QStringList({"Data", "Data/Pictures", "Data/Pictures/AuxFolder", "Data/Pictures/Folder002"}) << FullLayout;
-    QTest::newRow("lower-case data") << QStringList({"data", "data/Pictures"})
-                                     << FullLayout + QStringList({"data", "data/Pictures"});
-    QTest::newRow("lower-case folder001")
-        << QStringList({"Data", "Data/Pictures", "Data/Pictures/folder001"})
-        << FullLayout + QStringList({"Data/Pictures/folder001"});
+    QTest::newRow("Data without Pictures")
+        << QStringList({ "Data", "Data/Keep" }) << FullLayout + QStringList({ "Data/Keep" });
+    QTest::newRow("Folder001 deleted") << QStringList({ "Data", "Data/Pictures", "Data/Pictures/AuxFolder",
+        "Data/Pictures/Folder002" }) << FullLayout;
+    QTest::newRow("lower-case data") << QStringList({ "data", "data/Pictures" })
+                                     << FullLayout + QStringList({ "data", "data/Pictures" });
+    QTest::newRow("lower-case folder001") << QStringList({ "Data", "Data/Pictures", "Data/Pictures/folder001" })
+                                          << FullLayout + QStringList({ "Data/Pictures/folder001" });
     QTest::newRow("complete layout") << FullLayout << FullLayout;
 }
 
@@ -224,8 +221,8 @@ void tst_Startup::firstStartCreatesDatabaseAndShowsWindow()
     QVERIFY(session.iconSet);
     QCOMPARE(directoryTree(), FullLayout);
     QVERIFY(QFile::exists("Data/ravobas.dat"));
-    QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'").toInt(),
-             5);
+    QCOMPARE(
+        scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'").toInt(), 5);
     QCOMPARE(settingsRows(), DefaultSettings);
 }
 
@@ -238,8 +235,9 @@ void tst_Startup::secondStartCreatesNothingAndReadsSettings()
         settings->setQueryType("Sort", 2);
     });
     QCOMPARE(first.status, 0);
-    QCOMPARE(settingsRows(), QStringList({"COLOR-SETTING/BG_COLOR=2", "QUERY-Type/SingleOrMulti=1",
-                                          "QUERY-Type/InclPictures=0", "QUERY-Type/Sort=2"}));
+    QCOMPARE(settingsRows(),
+        QStringList({ "COLOR-SETTING/BG_COLOR=2", "QUERY-Type/SingleOrMulti=1", "QUERY-Type/InclPictures=0",
+            "QUERY-Type/Sort=2" }));
     exec("INSERT INTO locomotive (name, pictPath) VALUES ('Elektro', '')");
     closeDatabase();
     const QStringList dirsBefore = directoryTree();
@@ -249,7 +247,7 @@ void tst_Startup::secondStartCreatesNothingAndReadsSettings()
     const SessionResult second = runSession([&] {
         ColorSetting* settings = ColorSetting::instance();
         background = settings->colorScheme().background();
-        for (const char* name : {"SingleOrMulti", "InclPictures", "Sort"})
+        for (const char* name : { "SingleOrMulti", "InclPictures", "Sort" })
             queryTypes.append(settings->getQueryType(name));
     });
 
@@ -258,7 +256,7 @@ void tst_Startup::secondStartCreatesNothingAndReadsSettings()
     QCOMPARE(directoryTree(), dirsBefore);
     QCOMPARE(scalar("SELECT name FROM locomotive").toString(), "Elektro");
     QCOMPARE(background, QColor(Qt::black));
-    QCOMPARE(queryTypes, QList<int>({1, 0, 2}));
+    QCOMPARE(queryTypes, QList<int>({ 1, 0, 2 }));
 }
 
 void tst_Startup::failedOpenShowsBothWarningsAndNoWindow_data()
@@ -291,10 +289,10 @@ void tst_Startup::failedOpenShowsBothWarningsAndNoWindow()
     QCOMPARE(answerer.seen.size(), 2);
     QCOMPARE(answerer.seen.at(0).title, "Database Error");
     QVERIFY(!answerer.seen.at(0).text.trimmed().isEmpty());
-    QCOMPARE(answerer.seen.at(0).buttons, QStringList({"OK"}));
+    QCOMPARE(answerer.seen.at(0).buttons, QStringList({ "OK" }));
     QCOMPARE(answerer.seen.at(1).title, "Datenbankfehler Error");
     QCOMPARE(answerer.seen.at(1).text, "Das Verbinden funktioniert nicht!");
-    QCOMPARE(answerer.seen.at(1).buttons, QStringList({"OK"}));
+    QCOMPARE(answerer.seen.at(1).buttons, QStringList({ "OK" }));
     for (QWidget* widget : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<ApplWindow*>(widget));
     QCOMPARE(fileTree(), filesBefore);

@@ -85,32 +85,36 @@ bool fillDatabase(const QString& root, const QStringList& copies, const QString&
     bool ok = true;
     {
         QSqlQuery query(db);
-        for (const QStringList& group : {Database::createStatements(), Database::defaultSettingsStatements()})
+        for (const QStringList& group : { Database::createStatements(), Database::defaultSettingsStatements() })
             for (const QString& sql : group)
                 ok = ok && query.exec(sql);
         db.transaction();
         for (int group = 1; group <= Groups; ++group) {
             const QString path = QString("./Data/Pictures/AuxFolder/group%1.jpg").arg(group);
             ok = ok && QFile::copy(groupPicture, root + "/" + path);
-            ok = ok && run(query, "INSERT INTO locomotive (name, pictPath) VALUES (?, ?)",
-                           {QString("Gruppe %1").arg(group), path});
+            ok = ok
+                && run(query, "INSERT INTO locomotive (name, pictPath) VALUES (?, ?)",
+                    { QString("Gruppe %1").arg(group), path });
             for (int series = 1; series <= SeriesPerGroup; ++series)
-                ok = ok && run(query, "INSERT INTO loc_model (modelname, locid) VALUES (?, ?)",
-                               {QString("BR %1%2").arg(group).arg(series), group});
+                ok = ok
+                    && run(query, "INSERT INTO loc_model (modelname, locid) VALUES (?, ?)",
+                        { QString("BR %1%2").arg(group).arg(series), group });
         }
         const QDate first(2000, 1, 1);
         for (int i = 0; i < copies.size(); ++i) {
             const int entry = i / PicturesPerEntry + 1;
             if (i % PicturesPerEntry == 0)
-                ok = ok && run(query,
-                               "INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, startdate, locseendate) "
-                               "VALUES (?, ?, ?, ?, ?, ?)",
-                               {QString::number(100000 + entry), entry % (Groups * SeriesPerGroup) + 1, "Basel",
-                                "Bench", first, first.addDays(entry)});
-            ok = ok && run(query,
-                           "INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) "
-                           "VALUES (?, ?, 500, 750, ?)",
-                           {copies.at(i), "/home/user/Bilder/" + QFileInfo(copies.at(i)).fileName(), entry});
+                ok = ok
+                    && run(query,
+                        "INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, startdate, locseendate) "
+                        "VALUES (?, ?, ?, ?, ?, ?)",
+                        { QString::number(100000 + entry), entry % (Groups * SeriesPerGroup) + 1, "Basel", "Bench",
+                            first, first.addDays(entry) });
+            ok = ok
+                && run(query,
+                    "INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) "
+                    "VALUES (?, ?, 500, 750, ?)",
+                    { copies.at(i), "/home/user/Bilder/" + QFileInfo(copies.at(i)).fileName(), entry });
         }
         ok = db.commit() && ok;
     }
@@ -136,13 +140,12 @@ bool makeCollection(const QString& root)
 void removeAddedFolders(const QString& root)
 {
     QDir pictures(root + "/Data/Pictures");
-    for (const QString& name : pictures.entryList({"Folder*"}, QDir::Dirs))
+    for (const QString& name : pictures.entryList({ "Folder*" }, QDir::Dirs))
         if (name.mid(6).toInt() > Folders)
             pictures.rmdir(name);
 }
 
-struct Case
-{
+struct Case {
     QString name;
     QString program;
     bool freshDirectory;
@@ -219,12 +222,11 @@ int main(int argc, char** argv)
         }
     }
 
-    QList<Case> cases = {{"floor (bare window)", bin + "/startup-bare-window", true, QString(), {}},
-                         {"program, empty directory", bin + "/startup-ravo-window", true, QString(), {}},
-                         {"program, 20000 copies", bin + "/startup-ravo-window", false, collection, {}}};
+    QList<Case> cases = { { "floor (bare window)", bin + "/startup-bare-window", true, QString(), {} },
+        { "program, empty directory", bin + "/startup-ravo-window", true, QString(), {} },
+        { "program, 20000 copies", bin + "/startup-ravo-window", false, collection, {} } };
     const QProcessEnvironment environment = childEnvironment();
-    out << "platform: " << environment.value("QT_QPA_PLATFORM", "default") << ", runs per case: " << runs
-        << Qt::endl;
+    out << "platform: " << environment.value("QT_QPA_PLATFORM", "default") << ", runs per case: " << runs << Qt::endl;
     // Interleaved, so that a slow spell of the machine hits every case alike.
     for (int run = 0; run < runs; ++run)
         for (Case& subject : cases) {
@@ -235,8 +237,7 @@ int main(int argc, char** argv)
         }
 
     for (const Case& subject : cases)
-        out << QString("%1: median %2 ms").arg(subject.name, -26).arg(medianMs(subject.micros), 0, 'f', 1)
-            << Qt::endl;
+        out << QString("%1: median %2 ms").arg(subject.name, -26).arg(medianMs(subject.micros), 0, 'f', 1) << Qt::endl;
     report(1.5, cases.at(1), cases.at(0));
     report(2.0, cases.at(2), cases.at(0));
     return 0;

@@ -4,8 +4,7 @@
 
 // Closes the first main window as soon as it has been painted, so that a
 // start-up can be timed from process start to exit without a person.
-class WindowCloser : public QObject
-{
+class WindowCloser : public QObject {
 public:
     static void install();
 
