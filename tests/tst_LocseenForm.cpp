@@ -141,6 +141,7 @@ private slots:
 
     void newEntrySaveNeedsAllThree_data();
     void newEntrySaveNeedsAllThree();
+    void enterInAFieldKeepsTheFormOpen();
     void editSaveFollowsChanges_data();
     void editSaveFollowsChanges();
     void newEntryFromTheQueryDialog();
@@ -253,6 +254,22 @@ void tst_LocseenForm::newEntrySaveNeedsAllThree()
         retype(commentField(&form), "");
         QVERIFY(save->isEnabled());
     }
+}
+
+void tst_LocseenForm::enterInAFieldKeepsTheFormOpen()
+{
+    LocseenForm form(-1, m_series, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    fillNewEntry(&form, "218 001", "Lindau", "Im Schnee");
+    for (QWidget* field : std::initializer_list<QWidget*> { numberField(&form), placeField(&form), dateField(&form) }) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Enter);
+    }
+    QVERIFY(form.isVisible());
+    QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM loc_seen WHERE ort = 'Lindau'").toInt(), 0);
+    QVERIFY(button(&form, "Speichern")->isEnabled());
 }
 
 void tst_LocseenForm::editSaveFollowsChanges_data()

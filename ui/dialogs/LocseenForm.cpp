@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -125,6 +126,17 @@ LocseenForm::LocseenForm(int entryId, int seriesId, QWidget* parent)
 LocseenForm::~LocseenForm()
 {
     m_pictureModel->clear();
+}
+
+// "Schliessen" is the button box's default button, so Enter in a field would
+// close the form and drop a new entry that was not saved yet.
+void LocseenForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void LocseenForm::createButtons()
