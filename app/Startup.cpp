@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
-#include <QPixmap>
+#include <QIcon>
 
 #include <memory>
 
@@ -65,7 +65,8 @@ int runSession()
         return 1;
 
     auto window = std::make_unique<ApplWindow>();
-    window->setWindowIcon(QIcon(QPixmap(":/images/Lok.png")));
+    // Loaded when the platform first needs the icon, not before the window shows.
+    window->setWindowIcon(QIcon(":/images/Lok.png"));
     window->show();
     const int status = QApplication::exec();
     window.reset();

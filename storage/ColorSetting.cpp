@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QFontInfo>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -56,11 +57,19 @@ void ColorSetting::writeSetting(const QString& category, const QString& name, in
         qDebug() << "writeSetting" << category << name << query.lastError().text();
 }
 
+// The four rows change together, so that an interrupted exit leaves either
+// the old settings or the new ones.
 void ColorSetting::saveSettings()
 {
+    QSqlDatabase db = QSqlDatabase::database();
+    db.transaction();
     writeSetting(ColorCategory, "BG_COLOR", m_colorScheme.backgroundIndex());
     for (const char* name : QueryNames)
         writeSetting(QueryCategory, name, getQueryType(name));
+    if (!db.commit()) {
+        qDebug() << "saveSettings" << db.lastError().text();
+        db.rollback();
+    }
 }
 
 int ColorSetting::getQueryType(const QString& name) const

@@ -64,14 +64,19 @@ bool openDatabase()
     return false;
 }
 
+// One transaction: fourteen statements, one sync to disk. A DROP that finds
+// no table fails on its own without ending the transaction.
 void createTables()
 {
+    QSqlDatabase db = QSqlDatabase::database();
+    db.transaction();
     QSqlQuery query;
     const QStringList drops = {"DROP TABLE settings", "DROP TABLE loc_picture", "DROP TABLE loc_seen",
                                "DROP TABLE loc_model", "DROP TABLE locomotive"};
     for (const QStringList& group : {drops, createStatements(), defaultSettingsStatements()})
         for (const QString& statement : group)
             query.exec(statement);
+    db.commit();
 }
 
 }

@@ -143,17 +143,14 @@ void LocDataManager::getLocGroups(int groupId, QList<QSqlRecord>& list)
     appendMatching("SELECT * FROM locomotive ORDER BY name", "id", groupId, list);
 }
 
+// The row at position index, or the first row when index lies beyond the
+// last one; the database skips to it instead of handing over every row.
 void LocDataManager::getLocPictureAt(int index, QList<QSqlRecord>& list)
 {
-    QSqlQuery query;
-    if (!query.exec(QString("SELECT * FROM loc_picture WHERE %1").arg(EntryPicturesFilter)))
-        return;
-    // The first row stands in for an index beyond the last one.
-    for (int position = 0; query.next(); ++position) {
-        if (position == 0)
-            list.append(query.record());
-        if (position == index) {
-            list.clear();
+    const QString sql = QString("SELECT * FROM loc_picture WHERE %1 LIMIT 1 OFFSET %2").arg(EntryPicturesFilter);
+    for (int offset : {qMax(index, 0), 0}) {
+        QSqlQuery query;
+        if (query.exec(sql.arg(offset)) && query.next()) {
             list.append(query.record());
             return;
         }

@@ -1,6 +1,7 @@
 #include "storage/PictureFolderStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 #include <algorithm>
 
@@ -65,6 +66,16 @@ void PictureFolderStore::chooseFolder()
     makeFolder(folders + 2);
 }
 
+// Counting without building and sorting a list of names: a folder holds
+// hundreds of copies and every start scans them all.
+static int countFiles(const QString& path)
+{
+    int files = 0;
+    for (QDirIterator it(path, QDir::Files); it.hasNext(); it.next())
+        ++files;
+    return files;
+}
+
 int PictureFolderStore::scanFolders()
 {
     m_folderNames.clear();
@@ -75,8 +86,7 @@ int PictureFolderStore::scanFolders()
     for (const QFileInfo& entry : entries) {
         if (!entry.isDir() || !entry.fileName().startsWith("Folder", Qt::CaseSensitive))
             continue;
-        const QDir folder(QString("%1/%2").arg(root.absolutePath(), entry.fileName()));
-        const int files = int(folder.entryList(QDir::Files).size());
+        const int files = countFiles(QString("%1/%2").arg(root.absolutePath(), entry.fileName()));
         m_folderNames.append(entry.fileName());
         m_fileCounts.append(files);
         total += files;
