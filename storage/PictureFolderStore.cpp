@@ -10,14 +10,16 @@ const char* PicturesRoot = "./Data/Pictures";
 const int StoresPerChoice = 10;
 }
 
-PictureFolderStore::PictureFolderStore()
+QString PictureFolderStore::currentFolder()
 {
-    chooseFolder();
+    if (!m_chosen)
+        chooseFolder();
+    return m_currentFolder;
 }
 
 void PictureFolderStore::pictureStored(bool written)
 {
-    if (!written)
+    if (!written || !m_chosen)
         return;
     if (--m_countdown <= 0)
         chooseFolder();
@@ -47,6 +49,7 @@ QString PictureFolderStore::folderName(int number)
 
 void PictureFolderStore::chooseFolder()
 {
+    m_chosen = true;
     m_countdown = StoresPerChoice;
     m_total = scanFolders();
     const int folders = m_folderNames.size();

@@ -9,9 +9,11 @@
 class PictureFolderStore
 {
 public:
-    PictureFolderStore();
+    // The folders are scanned when a folder is first asked for, not at
+    // start-up: a large collection has tens of thousands of copies to count.
+    PictureFolderStore() = default;
 
-    QString currentFolder() const { return m_currentFolder; }
+    QString currentFolder();
     void pictureStored(bool written);
 
     static int folderCapacity(int folders);
@@ -24,6 +26,7 @@ private:
 
     int m_capacity = 0;
     int m_countdown = 0;
+    bool m_chosen = false;
     int m_total = 0;
     QString m_currentFolder;
     QStringList m_folderNames;

@@ -576,6 +576,7 @@ void TestLocPictureForm::failedWrite()
 {
     QFETCH(bool, folderRemoved);
     PictureFolderStore& store = ColorSetting::instance()->folderStore();
+    QCOMPARE(store.currentFolder(), QString("Folder001"));
     for (int i = 0; i < 9; ++i)
         store.pictureStored(true);
     LocPictureForm form(1, nullptr);

@@ -224,6 +224,7 @@ void tst_PictureFolderStore::thousandthFolderIsNotPadded()
 void tst_PictureFolderStore::failedWritesNeverChoose()
 {
     PictureFolderStore store;
+    QCOMPARE(store.currentFolder(), "Folder001");
     addFiles("Folder001", 3);
 
     for (int i = 0; i < 25; ++i)

@@ -39,10 +39,13 @@ void PictureItem::loadIcon()
 {
     if (m_picturePath.isEmpty())
         return;
-    const QImage image = ImageFile::read(m_picturePath);
+    // Decoded only as large as the icon needs: every group's picture is read
+    // while the main window starts.
+    QSize source;
+    const QImage image = ImageFile::readReduced(m_picturePath, iconImageSize, &source);
     if (image.isNull())
         return;
-    const QSize size = iconImageSize(image.size());
+    const QSize size = iconImageSize(source);
     setIcon(QIcon(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation))));
 }
 
