@@ -1,9 +1,8 @@
 # Installed layout: the executable with its plugins in lib/ravo-app (it looks
 # for plugins beside itself only), the run-time images in share/ravo-app, and
-# a launcher in bin that starts it in the user's data folder.
+# a launcher in bin that starts it in the user's data folder; the launcher
+# finds the rest relative to itself, so any install prefix works.
 include(GNUInstallDirs)
-set(RAVO_LIBEXEC_DIR "${CMAKE_INSTALL_FULL_LIBDIR}/ravo-app")
-set(RAVO_SHARE_DIR "${CMAKE_INSTALL_FULL_DATADIR}/ravo-app")
 
 install(TARGETS ravo-app RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/ravo-app)
 foreach(plugin ${RAVO_PLUGINS})
