@@ -48,28 +48,35 @@ int ColorSetting::readSetting(const QString& category, const QString& name)
     return query.value("value").toInt();
 }
 
-void ColorSetting::writeSetting(const QString& category, const QString& name, int value)
+bool ColorSetting::writeSetting(const QString& category, const QString& name, int value)
 {
     QSqlQuery query;
     query.prepare(QString("UPDATE settings SET value = :val WHERE category = '%1' AND name = '%2'").arg(category, name));
     query.bindValue(":val", value);
-    if (!query.exec())
-        qDebug() << "writeSetting" << category << name << query.lastError().text();
+    if (query.exec())
+        return true;
+    qDebug() << "writeSetting" << category << name << query.lastError().text();
+    return false;
 }
 
 // The four rows change together, so that an interrupted exit leaves either
-// the old settings or the new ones.
+// the old settings or the new ones; when one row fails (the file locked for
+// a moment, say) the others are not committed without it.
 void ColorSetting::saveSettings()
 {
     QSqlDatabase db = QSqlDatabase::database();
-    db.transaction();
-    writeSetting(ColorCategory, "BG_COLOR", m_colorScheme.backgroundIndex());
-    for (const char* name : QueryNames)
-        writeSetting(QueryCategory, name, getQueryType(name));
-    if (!db.commit()) {
+    if (!db.transaction()) {
         qDebug() << "saveSettings" << db.lastError().text();
-        db.rollback();
+        return;
     }
+    bool written = writeSetting(ColorCategory, "BG_COLOR", m_colorScheme.backgroundIndex());
+    for (const char* name : QueryNames)
+        written = writeSetting(QueryCategory, name, getQueryType(name)) && written;
+    if (written && db.commit())
+        return;
+    if (written)
+        qDebug() << "saveSettings" << db.lastError().text();
+    db.rollback();
 }
 
 int ColorSetting::getQueryType(const QString& name) const

@@ -29,7 +29,8 @@ public:
     static void destroy();
 
     static int readSetting(const QString& category, const QString& name);
-    static void writeSetting(const QString& category, const QString& name, int value);
+    // Reports a failure on the debug channel and answers false.
+    static bool writeSetting(const QString& category, const QString& name, int value);
     void saveSettings();
 
     int getQueryType(const QString& name) const;

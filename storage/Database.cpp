@@ -38,25 +38,41 @@ QStringList defaultSettingsStatements()
     };
 }
 
+namespace {
+
+// Another program (a backup, a database browser) may hold the file for a
+// moment: a statement waits this long for it before it fails.
+const char* ConnectOptions = "QSQLITE_BUSY_TIMEOUT=1500";
+
+// EXTRA also syncs the folder once a commit has removed the journal, so a
+// commit is on disk before the copies its deleted rows named are removed.
+const char* Durability = "PRAGMA synchronous = EXTRA";
+
 // SQLite opens lazily: a file that is no database (or a directory) only
 // fails at the first read, so one read is made before the file is trusted.
-static QSqlError probe(QSqlDatabase& db)
+const char* Probe = "SELECT COUNT(*) FROM sqlite_master";
+
+QSqlError prepareConnection(QSqlDatabase& db)
 {
     QSqlQuery query(db);
-    if (query.exec("SELECT COUNT(*) FROM sqlite_master"))
-        return QSqlError();
-    return query.lastError();
+    for (const char* statement : {Durability, Probe})
+        if (!query.exec(statement))
+            return query.lastError();
+    return QSqlError();
+}
+
 }
 
 bool openDatabase()
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
     db.setDatabaseName(FilePath);
+    db.setConnectOptions(ConnectOptions);
     QSqlError error;
     if (!db.open())
         error = db.lastError();
     else
-        error = probe(db);
+        error = prepareConnection(db);
     if (!error.isValid())
         return true;
     db.close();
