@@ -3,30 +3,67 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPixmap>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace ImageFile {
 
-static void applyLimits()
+namespace {
+
+const std::initializer_list<const char*> PhotoFormats = {"png", "jpeg"};
+// An icon file may also be a plain PNG.
+const std::initializer_list<const char*> IconFormats = {"ico", "png"};
+// Windows icons hold a handful of sizes; a file claiming thousands only
+// costs decoding time.
+const int MaxIconImages = 16;
+
+// True when the reader found one of formats in the data; the allocation
+// limit is in force before any decoder runs.
+bool startReader(QImageReader& reader, std::initializer_list<const char*> formats)
 {
     QImageReader::setAllocationLimit(AllocationLimitMB);
+    if (!reader.canRead())
+        return false;
+    const QByteArray format = reader.format();
+    for (const char* allowed : formats) {
+        if (format == allowed)
+            return true;
+    }
+    return false;
+}
+
 }
 
 QSize size(const QString& path)
 {
-    applyLimits();
-    QImageReader reader(path);
-    if (!reader.canRead())
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QSize();
+    return size(&file);
+}
+
+QSize size(QIODevice* device)
+{
+    QImageReader reader(device);
+    if (!startReader(reader, PhotoFormats))
         return QSize();
     return reader.size();
 }
 
 QImage read(const QString& path, const QSize& scaledSize)
 {
-    applyLimits();
-    QImageReader reader(path);
-    if (!reader.canRead())
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    return read(&file, scaledSize);
+}
+
+QImage read(QIODevice* device, const QSize& scaledSize)
+{
+    QImageReader reader(device);
+    if (!startReader(reader, PhotoFormats))
         return QImage();
     if (scaledSize.isValid())
         reader.setScaledSize(scaledSize);
@@ -83,7 +120,6 @@ static bool isCompleteJpeg(const QByteArray& data)
 
 QImage readReduced(const QString& path, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
 {
-    applyLimits();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return QImage();
@@ -92,11 +128,17 @@ QImage readReduced(const QString& path, const std::function<QSize(const QSize&)>
     const uchar* mapped = file.map(0, file.size());
     if (!mapped)
         return QImage();
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
-    QBuffer buffer(&data);
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
+    return readReduced(data, leastSizeFor, sourceSize);
+}
+
+QImage readReduced(const QByteArray& data, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
+{
+    QBuffer buffer;
+    buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    if (!reader.canRead())
+    if (!startReader(reader, PhotoFormats))
         return QImage();
     const QSize source = reader.size();
     if (source.isEmpty())
@@ -109,6 +151,30 @@ QImage readReduced(const QString& path, const std::function<QSize(const QSize&)>
     if (sourceSize)
         *sourceSize = source;
     return reader.read();
+}
+
+QIcon icon(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QIcon();
+    return icon(&file);
+}
+
+QIcon icon(QIODevice* device)
+{
+    QImageReader reader(device);
+    QIcon result;
+    if (!startReader(reader, IconFormats))
+        return result;
+    for (int index = 0; index < MaxIconImages; ++index) {
+        const QImage image = reader.read();
+        if (!image.isNull())
+            result.addPixmap(QPixmap::fromImage(image));
+        if (!reader.jumpToNextImage())
+            break;
+    }
+    return result;
 }
 
 }

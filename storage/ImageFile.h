@@ -1,26 +1,36 @@
 #pragma once
 
+#include <QByteArray>
+#include <QIcon>
 #include <QImage>
 #include <QSize>
 #include <QString>
 
 #include <functional>
 
+class QIODevice;
+
 // Every image the program reads from disk goes through here, so that a
-// hostile or broken file meets one set of limits.
+// hostile or broken file meets one set of limits. Photos and buttons are
+// PNG or JPEG; whatever else the toolkit could decode is refused. The path
+// functions open the file and hand it to the device and data functions.
 namespace ImageFile {
 
-// Upper bound for one decoded image, in megabytes.
+// Upper bound for one decoded image, in megabytes: 8192 x 8192 pixels of
+// 32 bits, a PNG photo of a 64-megapixel camera. JPEG photos are decoded
+// reduced, so a larger camera's JPEG still fits.
 inline constexpr int AllocationLimitMB = 256;
 
 // The size stored in the file's header, without decoding; invalid when the
 // file cannot be read as an image.
 QSize size(const QString& path);
+QSize size(QIODevice* device);
 
 // Decodes the file; with a valid scaledSize the decoder scales while it
 // reads (for JPEG in the DCT domain), which is much cheaper than a full
 // decode. Null when the file cannot be read.
 QImage read(const QString& path, const QSize& scaledSize = QSize());
+QImage read(QIODevice* device, const QSize& scaledSize = QSize());
 
 // Opens and decodes the file once. A JPEG is decoded at the smallest of
 // libjpeg's M/8 reductions that still covers leastSizeFor(size in the
@@ -31,5 +41,12 @@ QImage read(const QString& path, const QSize& scaledSize = QSize());
 // receives the size in the header.
 QImage readReduced(
     const QString& path, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize = nullptr);
+QImage readReduced(
+    const QByteArray& data, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize = nullptr);
+
+// A window icon with every size an ICO (or PNG) file holds; null when the
+// file cannot be read.
+QIcon icon(const QString& path);
+QIcon icon(QIODevice* device);
 
 }

@@ -137,7 +137,7 @@ void LocGroupForm::buildGroupWindow()
     connect(m_closeButton, &QPushButton::clicked, this, &LocGroupForm::accept);
 
     setMaximumSize(1300, 450);
-    setWindowIcon(QIcon("./Lok.ico"));
+    setWindowIcon(ImageFile::icon("./Lok.ico"));
     setWindowTitle(tr("Baureihe-Gruppen (mit Bild)"));
 }
 
@@ -165,7 +165,7 @@ void LocGroupForm::buildMoveWindow(const QString& seriesName)
     connect(m_closeButton, &QPushButton::clicked, this, &LocGroupForm::accept);
 
     setMaximumHeight(450);
-    setWindowIcon(QIcon("./Lok.ico"));
+    setWindowIcon(ImageFile::icon("./Lok.ico"));
     setWindowTitle(tr("Baureihe-Gruppen"));
 }
 

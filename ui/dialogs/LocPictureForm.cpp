@@ -66,7 +66,7 @@ LocPictureForm::LocPictureForm(int entryId, QWidget* parent)
     m_saveButton->setEnabled(false);
     setMinimumSize(600, 600);
     setMaximumSize(620, 620);
-    setWindowIcon(QIcon("./Lok.ico"));
+    setWindowIcon(ImageFile::icon("./Lok.ico"));
     setWindowTitle(tr("Edit Ravo-Bild"));
 }
 

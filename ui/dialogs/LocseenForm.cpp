@@ -118,7 +118,7 @@ LocseenForm::LocseenForm(int entryId, int seriesId, QWidget* parent)
     layOut();
     m_numberField->setFocus(Qt::OtherFocusReason);
     setMaximumSize(1500, 520);
-    setWindowIcon(QIcon("./Lok.ico"));
+    setWindowIcon(ImageFile::icon("./Lok.ico"));
     setWindowTitle(tr("Edit Ravo-Eintrag"));
     m_tracking = true;
 }
