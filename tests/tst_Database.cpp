@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 
 #include <unistd.h>
@@ -78,30 +77,6 @@ QStringList settingsRows()
     return column("SELECT category || '/' || name || '=' || value FROM settings ORDER BY id");
 }
 
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray randomBytes(int size)
-{
-    QByteArray bytes(size, '\0');
-    QRandomGenerator generator(20240611);
-    for (char& byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
-}
-
 bool defaultConnectionOpen()
 {
     return QSqlDatabase::database(QSqlDatabase::defaultConnection, false).isOpen();
@@ -165,7 +140,7 @@ void tst_Database::createTablesResetsADatabaseWithData()
 void tst_Database::zeroByteFileOpensWithoutTables()
 {
     QVERIFY(QDir().mkdir("Data"));
-    writeFile("Data/ravobas.dat", QByteArray());
+    TestSupport::writeFile("Data/ravobas.dat", QByteArray());
 
     QVERIFY(Startup::openStorage());
 
@@ -189,12 +164,12 @@ void tst_Database::unusableFileIsReportedAndKept_data()
 void tst_Database::unusableFileIsReportedAndKept()
 {
     QFETCH(QString, blocker);
-    const QByteArray bytes = randomBytes(4096);
+    const QByteArray bytes = TestSupport::randomBytes(4096, 20240611);
     if (blocker.endsWith('/')) {
         QVERIFY(QDir().mkpath(blocker));
     } else {
         QDir().mkpath(QFileInfo(blocker).path());
-        writeFile(blocker, bytes);
+        TestSupport::writeFile(blocker, bytes);
     }
     Startup::ensureDataDirectories();
 
@@ -206,7 +181,7 @@ void tst_Database::unusableFileIsReportedAndKept()
     QVERIFY(!m_prompt->messages.first().text.trimmed().isEmpty());
     QVERIFY(!defaultConnectionOpen());
     if (!blocker.endsWith('/'))
-        QCOMPARE(contentOf(blocker), bytes);
+        QCOMPARE(TestSupport::readFile(blocker), bytes);
 }
 
 void tst_Database::unwritableDataDirectoryIsReported()

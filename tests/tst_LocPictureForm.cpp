@@ -41,13 +41,6 @@ QString writePhoto(const QString& name, int width, int height, const char* forma
     return path;
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 QString writeBytes(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -61,7 +54,7 @@ QString writeBytes(const QString& path, const QByteArray& bytes)
 // thumbnail: its end marker comes before the main image's data.
 QByteArray withThumbnail(const QByteArray& jpeg)
 {
-    const QByteArray thumbnail = fileBytes(writePhoto("thumb.jpg", 160, 120));
+    const QByteArray thumbnail = TestSupport::readFile(writePhoto("thumb.jpg", 160, 120));
     const QByteArray payload = QByteArray("Exif\0\0", 6) + thumbnail;
     QByteArray segment("\xFF\xE1");
     segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF));
@@ -433,7 +426,7 @@ void TestLocPictureForm::acceptedJpegForms()
         writer.setProgressiveScanWrite(true);
         QVERIFY(writer.write(TestSupport::writeImage(photoPath("plain.jpg"), 1200, 900)));
     } else {
-        const QByteArray plain = fileBytes(writePhoto("plain.jpg", 1200, 900));
+        const QByteArray plain = TestSupport::readFile(writePhoto("plain.jpg", 1200, 900));
         path = writeBytes(
             photoPath("photo.jpg"), kind == "thumbnail" ? withThumbnail(plain) : plain + QByteArray(500, '\x5A'));
     }
@@ -466,7 +459,7 @@ void TestLocPictureForm::refusedFile()
     if (kind == "text") {
         path = writeBytes(photoPath("notes.jpg"), "Lok 101 in Olten, 7. Maerz\n");
     } else if (kind.startsWith("truncated")) {
-        QByteArray jpeg = fileBytes(writePhoto("whole.jpg", 1200, 900));
+        QByteArray jpeg = TestSupport::readFile(writePhoto("whole.jpg", 1200, 900));
         if (kind.endsWith("thumbnail"))
             jpeg = withThumbnail(jpeg);
         path = writeBytes(photoPath("cut.jpg"), jpeg.left(jpeg.size() * 2 / 3));
@@ -602,7 +595,7 @@ void TestLocPictureForm::failedWrite()
     QVERIFY(!form.isSaved());
     QCOMPARE(pictureRows(), 0);
     if (!folderRemoved)
-        QCOMPARE(fileBytes(copyPath), foreign);
+        QCOMPARE(TestSupport::readFile(copyPath), foreign);
     QCOMPARE(store.currentFolder(), QString("Folder001"));
     store.pictureStored(true);
     QCOMPARE(store.currentFolder(), QString("Folder002"));

@@ -9,7 +9,6 @@
 #include <QDirIterator>
 #include <QLibraryInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 
 #include <functional>
 
@@ -79,22 +78,6 @@ QStringList settingsRows()
     while (query.next())
         rows.append(query.value(0).toString());
     return rows;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray randomBytes(int size)
-{
-    QByteArray bytes(size, '\0');
-    QRandomGenerator generator(7);
-    for (char& byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
 }
 
 // Runs one session as the program does; `whileShown` runs once the main
@@ -275,7 +258,7 @@ void tst_Startup::failedOpenShowsBothWarningsAndNoWindow()
         QVERIFY(QDir().mkpath(blocker));
     } else {
         QDir().mkpath(QFileInfo(blocker).path());
-        writeFile(blocker, randomBytes(4096));
+        TestSupport::writeFile(blocker, TestSupport::randomBytes(4096));
     }
     const QMap<QString, QByteArray> filesBefore = fileTree();
     ModalAnswerer answerer;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 
 TempWorkDir::TempWorkDir()
@@ -51,6 +52,30 @@ void installRuntimeFiles()
 {
     copyTree(QString(RAVO_SOURCE_DIR) + "/images", "images");
     QFile::copy(QString(RAVO_SOURCE_DIR) + "/Lok.ico", "Lok.ico");
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator generator(seed);
+    for (char& byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
 }
 
 int exec(const QString& sql)

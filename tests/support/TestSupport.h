@@ -38,6 +38,11 @@ void closeDatabase();
 // The button images and Lok.ico, as the program finds them at run time.
 void installRuntimeFiles();
 
+QByteArray readFile(const QString& path);
+void writeFile(const QString& path, const QByteArray& bytes);
+// Bytes that are no image and no database, the same for a given seed.
+QByteArray randomBytes(int size, quint32 seed = 7);
+
 int exec(const QString& sql);
 QVariant scalar(const QString& sql);
 
