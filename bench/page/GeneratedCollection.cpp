@@ -170,4 +170,28 @@ bool commit()
     return QSqlDatabase::database().commit();
 }
 
+int fillBenchmarkSeries(const QString& groupPicture)
+{
+    const int distinctPhotos = 24;
+    const QList<QByteArray> photos = photographs(distinctPhotos, BenchmarkCopySize, 1234);
+    if (!groupPicture.isEmpty())
+        writeFile(groupPicture, photos.first());
+    const int series = addSeries("Re 460", addGroup("Loks", groupPicture));
+    begin();
+    for (int i = 1; i <= BenchmarkEntries; ++i) {
+        const QString number = QString("460 %1").arg((i - 1) % BenchmarkNumbers + 1, 3, 10, QChar('0'));
+        const QString date = QDate(2015, 1, 1).addDays(i).toString(Qt::ISODate);
+        const int entry = addEntry(series, number, "Erstfeld", "Gotthard-Nordrampe", date);
+        const QString folder = QString("./Data/Pictures/Folder%1").arg((i - 1) / 100 + 1, 3, 10, QChar('0'));
+        QDir().mkpath(folder);
+        for (int k = 0; k < BenchmarkCopiesPerEntry; ++k) {
+            const QString copy = QString("%1/%2-%3.jpg").arg(folder).arg(i).arg(k);
+            writeFile(copy, photos.at((i * BenchmarkCopiesPerEntry + k) % distinctPhotos));
+            addPicture(entry, copy, BenchmarkCopySize, "/home/foto/" + copy.section('/', -1));
+        }
+    }
+    commit();
+    return series;
+}
+
 }

@@ -25,4 +25,13 @@ int addPicture(int entryId, const QString& copyPath, const QSize& size, const QS
 bool begin();
 bool commit();
 
+// The benchmark collection: one series "Re 460" of 400 entries (100
+// numbers, four sightings each) with six 750 x 500 copies per entry. With
+// a group picture path, its file is written too.
+inline constexpr int BenchmarkEntries = 400;
+inline constexpr int BenchmarkCopiesPerEntry = 6;
+inline constexpr int BenchmarkNumbers = 100;
+inline const QSize BenchmarkCopySize(750, 500);
+int fillBenchmarkSeries(const QString& groupPicture);
+
 }

@@ -25,34 +25,9 @@
 // the page's entries hold, and reports the process's peak memory.
 namespace {
 
-const int Entries = 400;
-const int CopiesPerEntry = 6;
-const int DistinctNumbers = 100;
-const int DistinctPhotos = 24;
-const QSize CopySize(750, 500);
 const int Rounds = 5;
 
 QTextStream out(stdout);
-
-void fillCollection()
-{
-    const QList<QByteArray> photos = GeneratedCollection::photographs(DistinctPhotos, CopySize, 1234);
-    const int series = GeneratedCollection::addSeries("Re 460", GeneratedCollection::addGroup("Loks", QString()));
-    GeneratedCollection::begin();
-    for (int i = 1; i <= Entries; ++i) {
-        const QString number = QString("460 %1").arg((i - 1) % DistinctNumbers + 1, 3, 10, QChar('0'));
-        const QString date = QDate(2015, 1, 1).addDays(i).toString(Qt::ISODate);
-        const int entry = GeneratedCollection::addEntry(series, number, "Erstfeld", "Gotthard-Nordrampe", date);
-        const QString folder = QString("./Data/Pictures/Folder%1").arg((i - 1) / 100 + 1, 3, 10, QChar('0'));
-        QDir().mkpath(folder);
-        for (int k = 0; k < CopiesPerEntry; ++k) {
-            const QString copy = QString("%1/%2-%3.jpg").arg(folder).arg(i).arg(k);
-            GeneratedCollection::writeFile(copy, photos.at((i * CopiesPerEntry + k) % DistinctPhotos));
-            GeneratedCollection::addPicture(entry, copy, CopySize, "/home/foto/" + copy.section('/', -1));
-        }
-    }
-    GeneratedCollection::commit();
-}
 
 QList<int> shownEntries(QGraphicsScene* scene)
 {
@@ -145,12 +120,12 @@ int main(int argc, char** argv)
         return 1;
     QElapsedTimer generation;
     generation.start();
-    fillCollection();
+    GeneratedCollection::fillBenchmarkSeries(QString());
     out << QString("collection: %1 entries, %2 copies of %3 x %4, generated in %5 s\n")
-               .arg(Entries)
-               .arg(Entries * CopiesPerEntry)
-               .arg(CopySize.width())
-               .arg(CopySize.height())
+               .arg(GeneratedCollection::BenchmarkEntries)
+               .arg(GeneratedCollection::BenchmarkEntries * GeneratedCollection::BenchmarkCopiesPerEntry)
+               .arg(GeneratedCollection::BenchmarkCopySize.width())
+               .arg(GeneratedCollection::BenchmarkCopySize.height())
                .arg(generation.elapsed() / 1000.0, 0, 'f', 1);
 
     auto window = std::make_unique<ApplWindow>();

@@ -11,7 +11,6 @@
 #include "ui/scene/SceneNavigator.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
@@ -30,36 +29,9 @@
 // and painted. The dialog is answered the moment its event loop runs.
 namespace {
 
-const int Entries = 400;
-const int CopiesPerEntry = 6;
-const int DistinctNumbers = 100;
-const int DistinctPhotos = 24;
-const QSize CopySize(750, 500);
 const int Runs = 9;
 
 QTextStream out(stdout);
-
-void fillCollection()
-{
-    const QList<QByteArray> photos = GeneratedCollection::photographs(DistinctPhotos, CopySize, 1234);
-    const QString groupPicture = "./Data/Pictures/AuxFolder/group.jpg";
-    GeneratedCollection::writeFile(groupPicture, photos.first());
-    const int series = GeneratedCollection::addSeries("Re 460", GeneratedCollection::addGroup("Loks", groupPicture));
-    GeneratedCollection::begin();
-    for (int i = 1; i <= Entries; ++i) {
-        const QString number = QString("460 %1").arg((i - 1) % DistinctNumbers + 1, 3, 10, QChar('0'));
-        const QString date = QDate(2015, 1, 1).addDays(i).toString(Qt::ISODate);
-        const int entry = GeneratedCollection::addEntry(series, number, "Erstfeld", "Gotthard-Nordrampe", date);
-        const QString folder = QString("./Data/Pictures/Folder%1").arg((i - 1) / 100 + 1, 3, 10, QChar('0'));
-        QDir().mkpath(folder);
-        for (int k = 0; k < CopiesPerEntry; ++k) {
-            const QString copy = QString("%1/%2-%3.jpg").arg(folder).arg(i).arg(k);
-            GeneratedCollection::writeFile(copy, photos.at((i * CopiesPerEntry + k) % DistinctPhotos));
-            GeneratedCollection::addPicture(entry, copy, CopySize, "/home/foto/" + copy.section('/', -1));
-        }
-    }
-    GeneratedCollection::commit();
-}
 
 struct Run {
     double dialog = 0; // press until the dialog is painted and its loop runs
@@ -142,7 +114,7 @@ int main(int argc, char** argv)
     UserPrompt::install(&prompt);
     if (!GeneratedCollection::create())
         return 1;
-    fillCollection();
+    GeneratedCollection::fillBenchmarkSeries("./Data/Pictures/AuxFolder/group.jpg");
 
     auto window = std::make_unique<ApplWindow>();
     window->show();
@@ -162,10 +134,10 @@ int main(int argc, char** argv)
     const int tiles = tilesShown(ColorSetting::instance()->navigator->current());
 
     out << QString("collection: %1 entries, %2 copies of %3 x %4; page 1: %5 tiles\n")
-               .arg(Entries)
-               .arg(Entries * CopiesPerEntry)
-               .arg(CopySize.width())
-               .arg(CopySize.height())
+               .arg(GeneratedCollection::BenchmarkEntries)
+               .arg(GeneratedCollection::BenchmarkEntries * GeneratedCollection::BenchmarkCopiesPerEntry)
+               .arg(GeneratedCollection::BenchmarkCopySize.width())
+               .arg(GeneratedCollection::BenchmarkCopySize.height())
                .arg(tiles);
     QList<double> dialogs, pages, paints, totals;
     for (int i = 0; i < runs.size(); ++i) {
