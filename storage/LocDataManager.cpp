@@ -49,6 +49,7 @@ void appendMatching(const QString& sql, const char* field, int id, QList<QSqlRec
 }
 
 const char* ModelsQuery = "SELECT * FROM loc_model ";
+const char* SelectEntry = "SELECT * FROM loc_seen WHERE id = %1";
 const char* EntryPicturesFilter = "pictAuxPath NOT LIKE '%AuxFolder%'";
 
 }
@@ -108,7 +109,7 @@ int LocDataManager::countLocseenByNummer(const QString& number, int seriesId)
 void LocDataManager::getLocseen(int entryId, QList<QSqlRecord>& list)
 {
     QSqlQuery query;
-    if (query.exec(QString("SELECT * FROM loc_seen WHERE id = %1").arg(entryId)) && query.next())
+    if (query.exec(QString(SelectEntry).arg(entryId)) && query.next())
         list.append(query.record());
 }
 
@@ -236,12 +237,19 @@ QSqlError deleteEntryRows(int entryId)
 
 bool LocDataManager::deleteLocseen(int entryId, QString& number, int& seriesId)
 {
-    QList<QSqlRecord> entries;
-    getLocseen(entryId, entries);
-    if (entries.isEmpty())
+    // A read that fails (the file locked by another program, say) tells
+    // nothing about the entry, so it is not taken for one already gone.
+    QSqlQuery entry;
+    if (!entry.exec(QString(SelectEntry).arg(entryId))) {
+        UserPrompt::current()->inform("DB-Löschen", entry.lastError().text());
+        return false;
+    }
+    if (!entry.next())
         return true;
-    number = entries.first().value("nummer").toString();
-    seriesId = entries.first().value("locseenid").toInt();
+    number = entry.value("nummer").toString();
+    seriesId = entry.value("locseenid").toInt();
+    // No read lock may stay while the question waits for the user.
+    entry.finish();
 
     const QString question =
         QString("Eintrag %1 mit der Lok-Nummer %2 und alle dazugehörenden Bilder löschen?").arg(entryId).arg(number);

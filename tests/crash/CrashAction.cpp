@@ -235,7 +235,8 @@ bool CrashAction::addGroup(QWidget* window)
     ModalAnswerer answerer;
     bool done = false;
     answerer.act([&](QWidget* form) {
-        FormDriver::typeText(FormDriver::buddyOf<QLineEdit>(form, "Name der neuen Gruppe:"), "Dampflok");
+        // The group form's only line edit; its label has no buddy.
+        FormDriver::typeText(form->findChild<QLineEdit*>(), "Dampflok");
         done = press(form, "Bild zuweisen") && done && press(form, "Speichern") && press(form, "Schliessen");
     });
     answerer.act([&](QWidget* pictureForm) {

@@ -1,0 +1,658 @@
+#include "app/Startup.h"
+#include "storage/ColorSetting.h"
+#include "storage/Database.h"
+#include "storage/LocDataManager.h"
+#include "support/CollectionFixture.h"
+#include "support/FormControls.h"
+#include "support/FormDriver.h"
+#include "support/ModalAnswerer.h"
+#include "support/TestSupport.h"
+#include "ui/dialogs/DialogPrompt.h"
+#include "ui/dialogs/LocGroupForm.h"
+#include "ui/dialogs/LocModelForm.h"
+#include "ui/dialogs/LocPictureForm.h"
+#include "ui/dialogs/LocseenForm.h"
+#include "ui/mainwindow/ApplWindow.h"
+#include "ui/scene/PictureItem.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTextEdit>
+
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+using FormDriver::buddyOf;
+using FormDriver::typeText;
+
+namespace {
+
+const QString DatabaseFile = "Data/ravobas.dat";
+const char* LockedText = "database is locked";
+const char* ReadOnlyText = "attempt to write a readonly database";
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Another program holding the database: the sqlite3 shell inside an
+// exclusive transaction, which keeps readers out as well as writers.
+class LockHolder
+{
+public:
+    ~LockHolder()
+    {
+        m_shell.closeWriteChannel();
+        if (!m_shell.waitForFinished(3000))
+            m_shell.kill();
+        m_shell.waitForFinished();
+    }
+
+    // Until release(), or only for holdMs when that is given.
+    bool lock(int holdMs = 0)
+    {
+        m_shell.start("sqlite3", {DatabaseFile});
+        if (!m_shell.waitForStarted())
+            return false;
+        QByteArray script = "BEGIN EXCLUSIVE;\nSELECT 'locked';\n";
+        if (holdMs > 0)
+            script += QString(".shell sleep %1\nROLLBACK;\n").arg(holdMs / 1000.0).toUtf8();
+        m_shell.write(script);
+        return waitFor("locked");
+    }
+
+    bool release()
+    {
+        m_shell.write("ROLLBACK;\nSELECT 'released';\n");
+        return waitFor("released");
+    }
+
+private:
+    bool waitFor(const QByteArray& word)
+    {
+        while (!m_output.contains(word) && m_shell.waitForReadyRead(5000))
+            m_output += m_shell.readAllStandardOutput();
+        return m_output.contains(word);
+    }
+
+    QProcess m_shell;
+    QByteArray m_output;
+};
+
+bool writable(const QString& path)
+{
+    return QFile(path).open(QIODevice::ReadWrite);
+}
+
+// The database file made read-only for root as well: immutable, or else
+// bind-mounted read-only onto itself. Undone when it goes.
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(const QString& path)
+        : m_path(path)
+    {
+        if (run("chattr", {"+i", path}) && !writable(path))
+            m_undo = {"chattr", {"-i", path}};
+        else if (run("mount", {"--bind", path, path})) {
+            m_undo = {"umount", {path}};
+            run("mount", {"-o", "remount,ro,bind", path});
+        }
+    }
+    ~ReadOnlyFile()
+    {
+        if (!m_undo.first.isEmpty())
+            run(m_undo.first, m_undo.second);
+    }
+    bool active() const { return !m_undo.first.isEmpty() && !writable(m_path); }
+
+private:
+    QString m_path;
+    QPair<QString, QStringList> m_undo;
+};
+
+// Ways a picture folder refuses a copy; undone when it goes.
+class UnwritableFolder
+{
+public:
+    UnwritableFolder(const QString& kind, const QString& folder)
+        : m_folder(folder)
+    {
+        if (kind == "full disk" && run("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder})) {
+            m_unmount = true;
+            fill(folder + "/filler");
+        } else if (kind == "read-only folder" && run("mount", {"--bind", folder, folder})) {
+            m_unmount = true;
+            run("mount", {"-o", "remount,ro,bind", folder});
+        } else if (kind == "folder is a file" && QDir().rename(folder, folder + ".moved")) {
+            m_movedAway = true;
+            QFile file(folder);
+            file.open(QIODevice::WriteOnly);
+        }
+    }
+    ~UnwritableFolder()
+    {
+        if (m_unmount)
+            run("umount", {m_folder});
+        if (m_movedAway && QFile::remove(m_folder))
+            QDir().rename(m_folder + ".moved", m_folder);
+    }
+
+    // Nothing of a copy's size can be written there.
+    bool active() const
+    {
+        QFile probe(m_folder + "/probe.jpg");
+        if (!probe.open(QIODevice::WriteOnly))
+            return true;
+        const bool refused = probe.write(QByteArray(16384, 'x')) < 0 || !probe.flush();
+        probe.remove();
+        return refused;
+    }
+
+private:
+    static void fill(const QString& path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT, 0644);
+        const QByteArray block(4096, '\0');
+        while (fd >= 0 && ::write(fd, block.constData(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+
+    QString m_folder;
+    bool m_unmount = false;
+    bool m_movedAway = false;
+};
+
+// Every row of every table and every file below ./Data/Pictures.
+QStringList snapshot()
+{
+    QStringList lines;
+    for (const char* table : {"locomotive", "loc_model", "loc_seen", "loc_picture", "settings"}) {
+        QSqlQuery query;
+        query.exec(QString("SELECT * FROM %1 ORDER BY id").arg(table));
+        while (query.next()) {
+            QStringList values;
+            for (int column = 0; column < query.record().count(); ++column)
+                values.append(query.value(column).toString());
+            lines.append(QString("%1: %2").arg(table, values.join('|')));
+        }
+    }
+    QDirIterator files("Data/Pictures", QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        lines.append(QString("file %1 %2").arg(file).arg(files.fileInfo().size()));
+    }
+    return lines;
+}
+
+// What came and went since the snapshot before; empty when nothing did.
+QString changesSince(const QStringList& before)
+{
+    const QStringList after = snapshot();
+    QStringList lines;
+    for (const QString& line : after)
+        if (!before.contains(line))
+            lines.append("+ " + line);
+    for (const QString& line : before)
+        if (!after.contains(line))
+            lines.append("- " + line);
+    return lines.join('\n');
+}
+
+QStringList debugMessages;
+
+void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtDebugMsg)
+        debugMessages.append(text);
+}
+
+}
+
+class tst_StorageFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void writeUnderFault_data();
+    void writeUnderFault();
+    void readsUnderLockYieldNothing_data();
+    void readsUnderLockYieldNothing();
+    void oneRefusedSettingKeepsAllFourOld();
+    void readOnlyDatabaseStartsAndReportsItsSettings();
+    void importIntoUnwritableFolder_data();
+    void importIntoUnwritableFolder();
+
+private:
+    enum Fault { None, Locked, LockedBriefly, ReadOnly };
+    using Step = void (tst_StorageFaults::*)();
+    struct Write
+    {
+        const char* name;
+        Step write;
+        // The same write again once the lock has gone.
+        Step retry;
+        const char* boxTitle;
+    };
+    static const Write Writes[];
+
+    void insertEntry();
+    void updateEntry();
+    void closeEntryForm();
+    void importPicture();
+    void deleteEntry();
+    void insertGroup();
+    void deleteGroup();
+    void insertSeries();
+
+    template <class Dialog> Dialog* keep(Dialog* dialog);
+    void engage();
+    void answerBoxes(int count);
+    void choosePhoto(QWidget* pictureForm);
+    void press(QWidget* dialog, const QString& text);
+    QList<ModalAnswerer::Seen> failureBoxes() const;
+    void reopenReadOnly();
+
+    std::unique_ptr<TempWorkDir> m_workDir;
+    std::unique_ptr<DialogPrompt> m_prompt;
+    std::unique_ptr<ModalAnswerer> m_answerer;
+    std::vector<std::unique_ptr<QWidget>> m_dialogs;
+    std::unique_ptr<LockHolder> m_lock;
+    std::unique_ptr<ReadOnlyFile> m_readOnly;
+    std::unique_ptr<UnwritableFolder> m_folder;
+    Fault m_fault = None;
+    LocseenForm* m_entryForm = nullptr;
+    int m_groupId = 0;
+    int m_seriesId = 0;
+    int m_picturedEntry = 0;
+    int m_plainEntry = 0;
+};
+
+const tst_StorageFaults::Write tst_StorageFaults::Writes[] = {
+    {"entry insert", &tst_StorageFaults::insertEntry, &tst_StorageFaults::insertEntry, "DB-Insert"},
+    {"entry update", &tst_StorageFaults::updateEntry, &tst_StorageFaults::closeEntryForm, "DB-Update"},
+    {"picture import", &tst_StorageFaults::importPicture, &tst_StorageFaults::importPicture, "DB-Insert"},
+    {"entry deletion", &tst_StorageFaults::deleteEntry, &tst_StorageFaults::deleteEntry, "DB-Löschen"},
+    {"group insert", &tst_StorageFaults::insertGroup, &tst_StorageFaults::insertGroup, "DB-Insert"},
+    {"group deletion", &tst_StorageFaults::deleteGroup, &tst_StorageFaults::deleteGroup, "DB-Delete"},
+    {"series insert", &tst_StorageFaults::insertSeries, &tst_StorageFaults::insertSeries, "DB-Insert"},
+};
+
+void tst_StorageFaults::init()
+{
+    m_workDir = std::make_unique<TempWorkDir>();
+    TestSupport::installRuntimeFiles();
+    TestSupport::openFreshDatabase();
+    m_prompt = std::make_unique<DialogPrompt>();
+    UserPrompt::install(m_prompt.get());
+    m_answerer = std::make_unique<ModalAnswerer>();
+    m_fault = None;
+
+    using namespace CollectionFixture;
+    const QString groupCopy = "./Data/Pictures/AuxFolder/elektro.jpg";
+    TestSupport::writeImage(groupCopy, 90, 60);
+    m_groupId = addGroup("Elektrolok", groupCopy);
+    addGroup("Leer", groupCopy);
+    m_seriesId = addSeries("Re 460", m_groupId);
+    LocDataManager::instance()->reloadLocModels();
+    m_picturedEntry = addEntry(m_seriesId, "460 001", "Bern", "Mit Bild", QDate(2011, 3, 7));
+    m_plainEntry = addEntry(m_seriesId, "460 002", "Biel", "Ohne Bild", QDate(2012, 1, 5));
+    const QString copy = "./Data/Pictures/Folder001/a.jpg";
+    TestSupport::writeImage(copy, 90, 60);
+    addPicture(m_picturedEntry, copy, "/fotos/a.jpg");
+    TestSupport::writeImage("photos/neu.jpg", 120, 80);
+}
+
+void tst_StorageFaults::cleanup()
+{
+    m_dialogs.clear();
+    m_answerer.reset();
+    m_lock.reset();
+    TestSupport::closeDatabase();
+    m_folder.reset();
+    m_readOnly.reset();
+    m_workDir.reset();
+}
+
+template <class Dialog> Dialog* tst_StorageFaults::keep(Dialog* dialog)
+{
+    m_dialogs.emplace_back(dialog);
+    dialog->show();
+    return dialog;
+}
+
+// The fault sets in just before the user's writing click; the read-only
+// file is there from the start.
+void tst_StorageFaults::engage()
+{
+    if (m_fault == Locked || m_fault == LockedBriefly) {
+        m_lock = std::make_unique<LockHolder>();
+        QVERIFY2(m_lock->lock(m_fault == LockedBriefly ? 300 : 0), "sqlite3 did not take the lock");
+    }
+}
+
+// A confirmation is answered "Ja"; a box telling of a failure ends the
+// lock before its OK, so that the program goes on without it.
+void tst_StorageFaults::answerBoxes(int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_answerer->act([this](QWidget* box) {
+            if (clickButton(box, "Ja"))
+                return;
+            if (m_fault == Locked)
+                m_lock->release();
+            clickButton(box, "OK");
+        });
+}
+
+void tst_StorageFaults::press(QWidget* dialog, const QString& text)
+{
+    QPushButton* button = FormControls::button(dialog, text);
+    QVERIFY2(button && button->isEnabled(), qPrintable(text));
+    button->click();
+}
+
+void tst_StorageFaults::choosePhoto(QWidget* pictureForm)
+{
+    m_answerer->chooseFile(QDir::current().absoluteFilePath("photos/neu.jpg"));
+    press(pictureForm, "Bild auswählen");
+}
+
+QList<ModalAnswerer::Seen> tst_StorageFaults::failureBoxes() const
+{
+    QList<ModalAnswerer::Seen> boxes;
+    for (const ModalAnswerer::Seen& seen : m_answerer->seen)
+        if (seen.className == "QMessageBox" && !seen.buttons.contains("Ja"))
+            boxes.append(seen);
+    return boxes;
+}
+
+void tst_StorageFaults::insertEntry()
+{
+    auto* form = keep(new LocseenForm(-1, m_seriesId, nullptr));
+    typeText(buddyOf<QLineEdit>(form, "Nummer:"), "460 099");
+    typeText(buddyOf<QLineEdit>(form, "Ort:"), "Olten");
+    typeText(buddyOf<QTextEdit>(form, "Kommentar:"), "Neu");
+    engage();
+    answerBoxes(1);
+    press(form, "Speichern");
+}
+
+void tst_StorageFaults::updateEntry()
+{
+    m_entryForm = keep(new LocseenForm(m_plainEntry, 0, nullptr));
+    auto* place = buddyOf<QLineEdit>(m_entryForm, "Ort:");
+    place->selectAll();
+    typeText(place, "Thun");
+    engage();
+    answerBoxes(1);
+    press(m_entryForm, "Speichern");
+}
+
+// Closing writes what is still pending.
+void tst_StorageFaults::closeEntryForm()
+{
+    answerBoxes(1);
+    press(m_entryForm, "Schliessen");
+}
+
+void tst_StorageFaults::importPicture()
+{
+    auto* form = keep(new LocPictureForm(m_plainEntry, nullptr));
+    choosePhoto(form);
+    engage();
+    answerBoxes(1);
+    press(form, "Bild speichern");
+}
+
+// The confirmation comes only when the entry could be read.
+void tst_StorageFaults::deleteEntry()
+{
+    engage();
+    answerBoxes(2);
+    QString number;
+    int seriesId = 0;
+    LocDataManager::instance()->deleteLocseen(m_picturedEntry, number, seriesId);
+}
+
+// The group's picture is the first thing written.
+void tst_StorageFaults::insertGroup()
+{
+    auto* form = keep(new LocGroupForm(nullptr, nullptr));
+    // The group form's only line edit; its label has no buddy.
+    typeText(form->findChild<QLineEdit*>(), "Dampflok");
+    m_answerer->act([this](QWidget* pictureForm) {
+        choosePhoto(pictureForm);
+        engage();
+        answerBoxes(1);
+        press(pictureForm, "Bild speichern");
+    });
+    press(form, "Bild zuweisen");
+    if (FormControls::button(form, "Speichern")->isEnabled())
+        press(form, "Speichern");
+}
+
+void tst_StorageFaults::deleteGroup()
+{
+    auto* form = keep(new LocGroupForm(nullptr, nullptr));
+    QVERIFY(FormControls::clickRow(FormControls::table(form), "Leer"));
+    engage();
+    answerBoxes(2);
+    press(form, "Gruppe entfernen");
+}
+
+void tst_StorageFaults::insertSeries()
+{
+    auto* form = keep(new LocModelForm(m_groupId, nullptr));
+    typeText(buddyOf<QLineEdit>(form, "Name der neuen Baureihe:"), "Re 450");
+    engage();
+    answerBoxes(1);
+    press(form, "Speichern");
+}
+
+void tst_StorageFaults::writeUnderFault_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("write");
+    const QList<QPair<const char*, Fault>> faults = {
+        {"locked", Locked}, {"locked for 300 ms", LockedBriefly}, {"read-only", ReadOnly}};
+    for (const auto& [faultName, fault] : faults)
+        for (int write = 0; write < int(std::size(Writes)); ++write)
+            QTest::addRow("%s: %s", faultName, Writes[write].name) << int(fault) << write;
+}
+
+// A lasting fault: the write's box with the driver's text, nothing written,
+// and (a lock ended) the same write going through. A brief lock: waited
+// for, no box.
+void tst_StorageFaults::writeUnderFault()
+{
+    QFETCH(int, fault);
+    QFETCH(int, write);
+    const Write& subject = Writes[write];
+    if (fault == ReadOnly)
+        reopenReadOnly();
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList before = snapshot();
+    m_fault = Fault(fault);
+    (this->*subject.write)();
+    if (QTest::currentTestFailed())
+        return;
+    const QList<ModalAnswerer::Seen> boxes = failureBoxes();
+    if (m_fault == LockedBriefly) {
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.value(0).title + ": " + boxes.value(0).text));
+        QVERIFY2(snapshot() != before, "nothing was written once the lock had ended");
+        return;
+    }
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().title, QString(subject.boxTitle));
+    QVERIFY2(boxes.first().text.contains(m_fault == Locked ? LockedText : ReadOnlyText),
+             qPrintable(boxes.first().text));
+    const QString halfWritten = changesSince(before);
+    QVERIFY2(halfWritten.isEmpty(), qPrintable("half written:\n" + halfWritten));
+    if (m_fault == ReadOnly)
+        return;
+
+    m_fault = None;
+    m_answerer = std::make_unique<ModalAnswerer>();
+    (this->*subject.retry)();
+    QVERIFY2(failureBoxes().isEmpty(), qPrintable(failureBoxes().value(0).text));
+    QVERIFY2(snapshot() != before, "the write did not go through after the lock");
+}
+
+// From here on the connection is one to a file that cannot be written, as
+// at a start on such a file.
+void tst_StorageFaults::reopenReadOnly()
+{
+    TestSupport::closeDatabase();
+    m_readOnly = std::make_unique<ReadOnlyFile>(DatabaseFile);
+    if (!m_readOnly->active())
+        QSKIP("the database file cannot be made read-only here (no chattr, no bind mount)");
+    QVERIFY(Startup::openStorage());
+    LocDataManager::instance()->reloadLocModels();
+}
+
+void tst_StorageFaults::readsUnderLockYieldNothing_data()
+{
+    QTest::addColumn<QString>("read");
+    QTest::addColumn<QString>("usually");
+    QTest::addColumn<QString>("locked");
+    QTest::newRow("count of entries") << "countLocseen" << "2" << "0";
+    QTest::newRow("entries of a series") << "getLocseenOfModel" << "460 001,460 002" << "";
+    QTest::newRow("number of an entry") << "getNummerOfLocseen" << "460 001" << "000";
+    QTest::newRow("a setting") << "readSetting" << "3" << "0";
+}
+
+// Each read waits about the busy timeout for the lock, then gives up.
+void tst_StorageFaults::readsUnderLockYieldNothing()
+{
+    QFETCH(QString, read);
+    QFETCH(QString, usually);
+    QFETCH(QString, locked);
+    TestSupport::exec("UPDATE settings SET value = 3 WHERE name = 'BG_COLOR'");
+    RecordingPrompt prompt;
+    UserPrompt::install(&prompt);
+    LocDataManager* data = LocDataManager::instance();
+    const auto result = [&]() -> QString {
+        if (read == "countLocseen")
+            return QString::number(data->countLocseen());
+        if (read == "getLocseenOfModel") {
+            QList<QSqlRecord> entries;
+            data->getLocseenOfModel(m_seriesId, QString(), entries);
+            QStringList numbers;
+            for (const QSqlRecord& entry : entries)
+                numbers.append(entry.value("nummer").toString());
+            return numbers.join(',');
+        }
+        if (read == "getNummerOfLocseen")
+            return data->getNummerOfLocseen(m_picturedEntry);
+        return QString::number(ColorSetting::readSetting("COLOR-SETTING", "BG_COLOR"));
+    };
+    QCOMPARE(result(), usually);
+
+    m_fault = Locked;
+    engage();
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(result(), locked);
+    QVERIFY2(clock.elapsed() >= 1000 && clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(prompt.messages.isEmpty());
+    QVERIFY(m_lock->release());
+    QCOMPARE(result(), usually);
+}
+
+// Written at exit: one row that the database refuses keeps the other three
+// from being stored without it, and each failure goes to the debug channel.
+void tst_StorageFaults::oneRefusedSettingKeepsAllFourOld()
+{
+    TestSupport::exec("CREATE TRIGGER keep_sort BEFORE UPDATE ON settings WHEN old.name = 'Sort' "
+                      "BEGIN SELECT RAISE(ABORT, 'Sort refused'); END");
+    ColorSetting* settings = ColorSetting::instance();
+    settings->colorScheme().setBackgroundColor(Qt::black);
+    settings->setQueryType("SingleOrMulti", 1);
+    settings->setQueryType("Sort", 2);
+
+    debugMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+    ColorSetting::destroy();
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(debugMessages.size(), 1);
+    QVERIFY2(debugMessages.first().contains("Sort refused"), qPrintable(debugMessages.first()));
+    QCOMPARE(TestSupport::scalar("SELECT group_concat(value, ',') FROM settings ORDER BY id").toString(),
+             QString("0,0,0,0"));
+}
+
+// The program starts on a file it cannot write, shows the groups it has,
+// and at exit reports the settings it cannot store on the debug channel.
+void tst_StorageFaults::readOnlyDatabaseStartsAndReportsItsSettings()
+{
+    reopenReadOnly();
+    if (QTest::currentTestFailed())
+        return;
+    auto window = std::make_unique<ApplWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->findChildren<PictureItem*>().size(), 2);
+    for (QAction* action : window->findChildren<QAction*>())
+        if (action->text() == "schwarz")
+            action->trigger();
+    QCOMPARE(ColorSetting::instance()->colorScheme().background(), QColor(Qt::black));
+
+    debugMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
+    window.reset();
+    qInstallMessageHandler(previous);
+
+    QVERIFY(!debugMessages.isEmpty());
+    for (const QString& message : debugMessages)
+        QVERIFY2(message.contains(ReadOnlyText), qPrintable(message));
+    QCOMPARE(ColorSetting::readSetting("COLOR-SETTING", "BG_COLOR"), 0);
+}
+
+void tst_StorageFaults::importIntoUnwritableFolder_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("full disk") << "full disk";
+    QTest::newRow("read-only folder") << "read-only folder";
+    QTest::newRow("folder is a file") << "folder is a file";
+}
+
+// The picture form's box for a copy it could not write, and no row.
+void tst_StorageFaults::importIntoUnwritableFolder()
+{
+    QFETCH(QString, kind);
+    const QString folder = "./Data/Pictures/" + ColorSetting::instance()->folderStore().currentFolder();
+    m_folder = std::make_unique<UnwritableFolder>(kind, folder);
+    if (!m_folder->active())
+        QSKIP(qPrintable(kind + " cannot be made here"));
+    const QStringList before = snapshot();
+
+    auto* form = keep(new LocPictureForm(m_plainEntry, nullptr));
+    choosePhoto(form);
+    answerBoxes(1);
+    press(form, "Bild speichern");
+
+    const QList<ModalAnswerer::Seen> boxes = failureBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first().title, QString("Datei-Fehler"));
+    const QString halfWritten = changesSince(before);
+    QVERIFY2(halfWritten.isEmpty(), qPrintable("half written:\n" + halfWritten));
+}
+
+QTEST_MAIN(tst_StorageFaults)
+#include "tst_StorageFaults.moc"
