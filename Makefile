@@ -2,7 +2,7 @@
 BUILD     ?= build
 ASAN      ?= build-asan
 JOBS      ?= $(shell nproc)
-BUILD_PKG := cmake make g++ qt6-base-dev libqt6sql6-sqlite fonts-liberation2
+BUILD_PKG := cmake make g++ qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3 fonts-liberation2
 BENCH_PKG := libjpeg-turbo-progs libvips-tools
 
 .PHONY: run test build packages bench artwork
