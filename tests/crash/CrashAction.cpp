@@ -103,10 +103,9 @@ QString CrashAction::names()
 
 void CrashAction::run()
 {
-    StepCounter::watchStatements();
     ApplWindow* window = mainWindow();
-    if (!window || !QTest::qWaitForWindowExposed(window)) {
-        fail("no main window");
+    if (!StepCounter::watchStatements() || !window || !QTest::qWaitForWindowExposed(window)) {
+        fail("no SQLite connection or no main window");
         QApplication::exit(3);
         return;
     }

@@ -94,15 +94,14 @@ void start(int killPoint)
         g_workDir = new std::string(std::string(buffer) + '/');
 }
 
-void watchStatements()
+bool watchStatements()
 {
     const QVariant handle = QSqlDatabase::database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        say("failed: the default connection has no SQLite handle");
-        return;
-    }
-    sqlite3_trace_v2(*static_cast<sqlite3* const*>(handle.constData()), SQLITE_TRACE_STMT, traceStatement,
-                     nullptr);
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    return sqlite3_trace_v2(*static_cast<sqlite3* const*>(handle.constData()), SQLITE_TRACE_STMT,
+                            traceStatement, nullptr)
+           == SQLITE_OK;
 }
 
 void arm()

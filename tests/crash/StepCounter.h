@@ -12,8 +12,9 @@ namespace StepCounter {
 // Remembers the working directory, from which on files below ./Data are
 // followed; killPoint 0 lets the action run to its end.
 void start(int killPoint);
-// Counts the statements of the default connection from now on.
-void watchStatements();
+// Counts the statements of the default connection from now on; false when
+// it is no SQLite connection.
+bool watchStatements();
 void arm();
 void disarm();
 bool armed();

@@ -19,8 +19,8 @@ int main(int argc, char** argv)
                          + CrashAction::names().toStdString());
         return 2;
     }
-    const CrashAction probe(argv[1]);
-    if (!probe.known()) {
+    CrashAction action(argv[1]);
+    if (!action.known()) {
         StepCounter::say(std::string("unknown action ") + argv[1]);
         return 2;
     }
@@ -29,7 +29,6 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);
     Startup::setPluginPath();
-    CrashAction action(argv[1]);
     QTimer::singleShot(0, &app, [&action] { action.run(); });
     const int status = Startup::runSession();
     StepCounter::disarm();

@@ -110,10 +110,15 @@ void copyTree(const QString& from, const QString& to)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString target = to + "/" + QDir(from).relativeFilePath(path);
-        if (it.fileInfo().isDir())
+        if (it.fileInfo().isDir()) {
             QDir().mkpath(target);
-        else
-            QFile::copy(path, target);
+            continue;
+        }
+        // The photo's date becomes the entry's date at an import.
+        QFile::copy(path, target);
+        QFile copy(target);
+        if (copy.open(QIODevice::ReadWrite))
+            copy.setFileTime(it.fileInfo().lastModified(), QFileDevice::FileModificationTime);
     }
 }
 
@@ -168,12 +173,14 @@ void finishRun(CrashRun& run)
     }
     run.output = QString::fromUtf8(run.process->readAllStandardOutput());
     run.killed = run.process->exitStatus() == QProcess::CrashExit;
-    for (const QString& line : run.output.split('\n', Qt::SkipEmptyParts)) {
+    const QStringList lines = run.output.split('\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
         const QStringList parts = line.split(' ');
         if (parts.size() >= 3 && parts.first() == "S")
             run.events.append({parts.at(2), parts.mid(3).join(' ')});
-        run.completed = run.process->exitCode() == 0 && line.startsWith("completed ");
     }
+    run.completed = !run.killed && run.process->exitCode() == 0 && !lines.isEmpty()
+                    && lines.last().startsWith("completed ");
 }
 
 std::unique_ptr<CrashRun> runToEnd(const QString& collection, const QString& action)
