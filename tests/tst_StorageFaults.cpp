@@ -26,6 +26,7 @@
 
 #include <fcntl.h>
 #include <memory>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -37,6 +38,8 @@ namespace {
 const QString DatabaseFile = "Data/ravobas.dat";
 const char* LockedText = "database is locked";
 const char* ReadOnlyText = "attempt to write a readonly database";
+const char* FullText = "database or disk is full";
+const char* CopyFailedTitle = "Datei-Fehler";
 
 bool run(const QString& program, const QStringList& arguments)
 {
@@ -121,6 +124,38 @@ private:
     QPair<QString, QStringList> m_undo;
 };
 
+// A small disk of its own under a directory, filled to the brim on demand.
+class FullDisk
+{
+public:
+    explicit FullDisk(const QString& directory)
+        : m_filler(directory + "/filler")
+    {
+        QDir().mkpath(directory);
+        m_directory = run("mount", {"-t", "tmpfs", "-o", "size=2m", "tmpfs", directory}) ? directory : QString();
+    }
+    ~FullDisk()
+    {
+        if (!m_directory.isEmpty())
+            run("umount", {m_directory});
+    }
+    bool mounted() const { return !m_directory.isEmpty(); }
+
+    void fill()
+    {
+        const int fd = ::open(QFile::encodeName(m_filler).constData(), O_WRONLY | O_CREAT, 0644);
+        const QByteArray block(4096, '\0');
+        while (fd >= 0 && ::write(fd, block.constData(), block.size()) > 0) {
+        }
+        ::close(fd);
+    }
+    void free() { QFile::remove(m_filler); }
+
+private:
+    QString m_directory;
+    QString m_filler;
+};
+
 // Ways a picture folder refuses a copy; undone when it goes.
 class UnwritableFolder
 {
@@ -128,10 +163,7 @@ public:
     UnwritableFolder(const QString& kind, const QString& folder)
         : m_folder(folder)
     {
-        if (kind == "full disk" && run("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", folder})) {
-            m_unmount = true;
-            fill(folder + "/filler");
-        } else if (kind == "read-only folder" && run("mount", {"--bind", folder, folder})) {
+        if (kind == "read-only folder" && run("mount", {"--bind", folder, folder})) {
             m_unmount = true;
             run("mount", {"-o", "remount,ro,bind", folder});
         } else if (kind == "folder is a file" && QDir().rename(folder, folder + ".moved")) {
@@ -160,15 +192,6 @@ public:
     }
 
 private:
-    static void fill(const QString& path)
-    {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT, 0644);
-        const QByteArray block(4096, '\0');
-        while (fd >= 0 && ::write(fd, block.constData(), block.size()) > 0) {
-        }
-        ::close(fd);
-    }
-
     QString m_folder;
     bool m_unmount = false;
     bool m_movedAway = false;
@@ -238,7 +261,7 @@ private slots:
     void importIntoUnwritableFolder();
 
 private:
-    enum Fault { None, Locked, LockedBriefly, ReadOnly };
+    enum Fault { None, Locked, LockedBriefly, ReadOnly, DiskFull };
     using Step = void (tst_StorageFaults::*)();
     struct Write
     {
@@ -247,6 +270,9 @@ private:
         // The same write again once the lock has gone.
         Step retry;
         const char* boxTitle;
+        // The picture copy is written before any row, so a full disk
+        // refuses the copy first.
+        bool copyFirst;
     };
     static const Write Writes[];
 
@@ -261,6 +287,7 @@ private:
 
     template <class Dialog> Dialog* keep(Dialog* dialog);
     void engage();
+    void lift();
     void answerBoxes(int count);
     void choosePhoto(QWidget* pictureForm);
     void press(QWidget* dialog, const QString& text);
@@ -274,6 +301,7 @@ private:
     std::unique_ptr<LockHolder> m_lock;
     std::unique_ptr<ReadOnlyFile> m_readOnly;
     std::unique_ptr<UnwritableFolder> m_folder;
+    std::unique_ptr<FullDisk> m_disk;
     Fault m_fault = None;
     LocseenForm* m_entryForm = nullptr;
     int m_groupId = 0;
@@ -283,18 +311,21 @@ private:
 };
 
 const tst_StorageFaults::Write tst_StorageFaults::Writes[] = {
-    {"entry insert", &tst_StorageFaults::insertEntry, &tst_StorageFaults::insertEntry, "DB-Insert"},
-    {"entry update", &tst_StorageFaults::updateEntry, &tst_StorageFaults::closeEntryForm, "DB-Update"},
-    {"picture import", &tst_StorageFaults::importPicture, &tst_StorageFaults::importPicture, "DB-Insert"},
-    {"entry deletion", &tst_StorageFaults::deleteEntry, &tst_StorageFaults::deleteEntry, "DB-Löschen"},
-    {"group insert", &tst_StorageFaults::insertGroup, &tst_StorageFaults::insertGroup, "DB-Insert"},
-    {"group deletion", &tst_StorageFaults::deleteGroup, &tst_StorageFaults::deleteGroup, "DB-Delete"},
-    {"series insert", &tst_StorageFaults::insertSeries, &tst_StorageFaults::insertSeries, "DB-Insert"},
+    {"entry insert", &tst_StorageFaults::insertEntry, &tst_StorageFaults::insertEntry, "DB-Insert", false},
+    {"entry update", &tst_StorageFaults::updateEntry, &tst_StorageFaults::closeEntryForm, "DB-Update", false},
+    {"picture import", &tst_StorageFaults::importPicture, &tst_StorageFaults::importPicture, "DB-Insert", true},
+    {"entry deletion", &tst_StorageFaults::deleteEntry, &tst_StorageFaults::deleteEntry, "DB-Löschen", false},
+    {"group insert", &tst_StorageFaults::insertGroup, &tst_StorageFaults::insertGroup, "DB-Insert", true},
+    {"group deletion", &tst_StorageFaults::deleteGroup, &tst_StorageFaults::deleteGroup, "DB-Delete", false},
+    {"series insert", &tst_StorageFaults::insertSeries, &tst_StorageFaults::insertSeries, "DB-Insert", false},
 };
 
 void tst_StorageFaults::init()
 {
     m_workDir = std::make_unique<TempWorkDir>();
+    // The collection must lie on the small disk from the start.
+    if (QByteArray(QTest::currentDataTag()).startsWith("disk full"))
+        m_disk = std::make_unique<FullDisk>("Data");
     TestSupport::installRuntimeFiles();
     TestSupport::openFreshDatabase();
     m_prompt = std::make_unique<DialogPrompt>();
@@ -323,6 +354,7 @@ void tst_StorageFaults::cleanup()
     m_answerer.reset();
     m_lock.reset();
     TestSupport::closeDatabase();
+    m_disk.reset();
     m_folder.reset();
     m_readOnly.reset();
     m_workDir.reset();
@@ -343,6 +375,17 @@ void tst_StorageFaults::engage()
         m_lock = std::make_unique<LockHolder>();
         QVERIFY2(m_lock->lock(m_fault == LockedBriefly ? 300 : 0), "sqlite3 did not take the lock");
     }
+    if (m_fault == DiskFull)
+        m_disk->fill();
+}
+
+// The other program lets go, or room is made on the disk.
+void tst_StorageFaults::lift()
+{
+    if (m_fault == Locked)
+        m_lock->release();
+    if (m_fault == DiskFull)
+        m_disk->free();
 }
 
 // A confirmation is answered "Ja"; a box telling of a failure ends the
@@ -353,8 +396,7 @@ void tst_StorageFaults::answerBoxes(int count)
         m_answerer->act([this](QWidget* box) {
             if (clickButton(box, "Ja"))
                 return;
-            if (m_fault == Locked)
-                m_lock->release();
+            lift();
             clickButton(box, "OK");
         });
 }
@@ -468,23 +510,35 @@ void tst_StorageFaults::writeUnderFault_data()
 {
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("write");
-    const QList<QPair<const char*, Fault>> faults = {
-        {"locked", Locked}, {"locked for 300 ms", LockedBriefly}, {"read-only", ReadOnly}};
-    for (const auto& [faultName, fault] : faults)
-        for (int write = 0; write < int(std::size(Writes)); ++write)
-            QTest::addRow("%s: %s", faultName, Writes[write].name) << int(fault) << write;
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    const QList<std::tuple<const char*, Fault, const char*>> faults = {{"locked", Locked, LockedText},
+                                                                      {"locked for 300 ms", LockedBriefly, ""},
+                                                                      {"read-only", ReadOnly, ReadOnlyText},
+                                                                      {"disk full", DiskFull, FullText}};
+    for (const auto& [faultName, fault, text] : faults)
+        for (int write = 0; write < int(std::size(Writes)); ++write) {
+            const bool copyRefused = fault == DiskFull && Writes[write].copyFirst;
+            QTest::addRow("%s: %s", faultName, Writes[write].name)
+                << int(fault) << write << QString(copyRefused ? CopyFailedTitle : Writes[write].boxTitle)
+                << QString(copyRefused ? "" : text);
+        }
 }
 
-// A lasting fault: the write's box with the driver's text, nothing written,
-// and (a lock ended) the same write going through. A brief lock: waited
-// for, no box.
+// A lasting fault: the write's box with the driver's text and nothing
+// written; once the lock has ended or room was made, the same write goes
+// through. A brief lock is waited for, without a box.
 void tst_StorageFaults::writeUnderFault()
 {
     QFETCH(int, fault);
     QFETCH(int, write);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
     const Write& subject = Writes[write];
     if (fault == ReadOnly)
         reopenReadOnly();
+    if (fault == DiskFull && !m_disk->mounted())
+        QSKIP("no small disk can be mounted here");
     if (QTest::currentTestFailed())
         return;
     const QStringList before = snapshot();
@@ -499,9 +553,8 @@ void tst_StorageFaults::writeUnderFault()
         return;
     }
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first().title, QString(subject.boxTitle));
-    QVERIFY2(boxes.first().text.contains(m_fault == Locked ? LockedText : ReadOnlyText),
-             qPrintable(boxes.first().text));
+    QCOMPARE(boxes.first().title, title);
+    QVERIFY2(boxes.first().text.contains(text), qPrintable(boxes.first().text));
     const QString halfWritten = changesSince(before);
     QVERIFY2(halfWritten.isEmpty(), qPrintable("half written:\n" + halfWritten));
     if (m_fault == ReadOnly)
@@ -511,7 +564,7 @@ void tst_StorageFaults::writeUnderFault()
     m_answerer = std::make_unique<ModalAnswerer>();
     (this->*subject.retry)();
     QVERIFY2(failureBoxes().isEmpty(), qPrintable(failureBoxes().value(0).text));
-    QVERIFY2(snapshot() != before, "the write did not go through after the lock");
+    QVERIFY2(snapshot() != before, "the write did not go through once the fault had gone");
 }
 
 // From here on the connection is one to a file that cannot be written, as
@@ -627,7 +680,6 @@ void tst_StorageFaults::readOnlyDatabaseStartsAndReportsItsSettings()
 void tst_StorageFaults::importIntoUnwritableFolder_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("full disk") << "full disk";
     QTest::newRow("read-only folder") << "read-only folder";
     QTest::newRow("folder is a file") << "folder is a file";
 }
@@ -649,7 +701,7 @@ void tst_StorageFaults::importIntoUnwritableFolder()
 
     const QList<ModalAnswerer::Seen> boxes = failureBoxes();
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes.first().title, QString("Datei-Fehler"));
+    QCOMPARE(boxes.first().title, QString(CopyFailedTitle));
     const QString halfWritten = changesSince(before);
     QVERIFY2(halfWritten.isEmpty(), qPrintable("half written:\n" + halfWritten));
 }

@@ -311,7 +311,10 @@ bool LocPictureForm::writeCopy() const
     QImageWriter writer(&file, "JPEG");
     if (writer.write(m_image) && file.flush() && ::fsync(file.handle()) == 0)
         return true;
-    file.remove();
+    // By path: QFile::remove() gives up when closing failed, as it does on a
+    // full disk, and would leave the broken copy behind.
+    file.close();
+    QFile::remove(m_auxPath);
     return false;
 }
 
