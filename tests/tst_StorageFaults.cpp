@@ -50,8 +50,7 @@ bool run(const QString& program, const QStringList& arguments)
 
 // Another program holding the database: the sqlite3 shell inside an
 // exclusive transaction, which keeps readers out as well as writers.
-class LockHolder
-{
+class LockHolder {
 public:
     ~LockHolder()
     {
@@ -64,7 +63,7 @@ public:
     // Until release(), or only for holdMs when that is given.
     bool lock(int holdMs = 0)
     {
-        m_shell.start("sqlite3", {DatabaseFile});
+        m_shell.start("sqlite3", { DatabaseFile });
         if (!m_shell.waitForStarted())
             return false;
         QByteArray script = "BEGIN EXCLUSIVE;\nSELECT 'locked';\n";
@@ -99,17 +98,16 @@ bool writable(const QString& path)
 
 // The database file made read-only for root as well: immutable, or else
 // bind-mounted read-only onto itself. Undone when it goes.
-class ReadOnlyFile
-{
+class ReadOnlyFile {
 public:
     explicit ReadOnlyFile(const QString& path)
         : m_path(path)
     {
-        if (run("chattr", {"+i", path}) && !writable(path))
-            m_undo = {"chattr", {"-i", path}};
-        else if (run("mount", {"--bind", path, path})) {
-            m_undo = {"umount", {path}};
-            run("mount", {"-o", "remount,ro,bind", path});
+        if (run("chattr", { "+i", path }) && !writable(path))
+            m_undo = { "chattr", { "-i", path } };
+        else if (run("mount", { "--bind", path, path })) {
+            m_undo = { "umount", { path } };
+            run("mount", { "-o", "remount,ro,bind", path });
         }
     }
     ~ReadOnlyFile()
@@ -125,19 +123,18 @@ private:
 };
 
 // A small disk of its own under a directory, filled to the brim on demand.
-class FullDisk
-{
+class FullDisk {
 public:
     explicit FullDisk(const QString& directory)
         : m_filler(directory + "/filler")
     {
         QDir().mkpath(directory);
-        m_directory = run("mount", {"-t", "tmpfs", "-o", "size=2m", "tmpfs", directory}) ? directory : QString();
+        m_directory = run("mount", { "-t", "tmpfs", "-o", "size=2m", "tmpfs", directory }) ? directory : QString();
     }
     ~FullDisk()
     {
         if (!m_directory.isEmpty())
-            run("umount", {m_directory});
+            run("umount", { m_directory });
     }
     bool mounted() const { return !m_directory.isEmpty(); }
 
@@ -145,8 +142,7 @@ public:
     {
         const int fd = ::open(QFile::encodeName(m_filler).constData(), O_WRONLY | O_CREAT, 0644);
         const QByteArray block(4096, '\0');
-        while (fd >= 0 && ::write(fd, block.constData(), block.size()) > 0) {
-        }
+        while (fd >= 0 && ::write(fd, block.constData(), block.size()) > 0) { }
         ::close(fd);
     }
     void free() { QFile::remove(m_filler); }
@@ -157,15 +153,14 @@ private:
 };
 
 // Ways a picture folder refuses a copy; undone when it goes.
-class UnwritableFolder
-{
+class UnwritableFolder {
 public:
     UnwritableFolder(const QString& kind, const QString& folder)
         : m_folder(folder)
     {
-        if (kind == "read-only folder" && run("mount", {"--bind", folder, folder})) {
+        if (kind == "read-only folder" && run("mount", { "--bind", folder, folder })) {
             m_unmount = true;
-            run("mount", {"-o", "remount,ro,bind", folder});
+            run("mount", { "-o", "remount,ro,bind", folder });
         } else if (kind == "folder is a file" && QDir().rename(folder, folder + ".moved")) {
             m_movedAway = true;
             QFile file(folder);
@@ -175,7 +170,7 @@ public:
     ~UnwritableFolder()
     {
         if (m_unmount)
-            run("umount", {m_folder});
+            run("umount", { m_folder });
         if (m_movedAway && QFile::remove(m_folder))
             QDir().rename(m_folder + ".moved", m_folder);
     }
@@ -201,7 +196,7 @@ private:
 QStringList snapshot()
 {
     QStringList lines;
-    for (const char* table : {"locomotive", "loc_model", "loc_seen", "loc_picture", "settings"}) {
+    for (const char* table : { "locomotive", "loc_model", "loc_seen", "loc_picture", "settings" }) {
         QSqlQuery query;
         query.exec(QString("SELECT * FROM %1 ORDER BY id").arg(table));
         while (query.next()) {
@@ -243,8 +238,7 @@ void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& text
 
 }
 
-class tst_StorageFaults : public QObject
-{
+class tst_StorageFaults : public QObject {
     Q_OBJECT
 
 private slots:
@@ -263,8 +257,7 @@ private slots:
 private:
     enum Fault { None, Locked, LockedBriefly, ReadOnly, DiskFull };
     using Step = void (tst_StorageFaults::*)();
-    struct Write
-    {
+    struct Write {
         const char* name;
         Step write;
         // The same write again once the lock has gone.
@@ -311,13 +304,13 @@ private:
 };
 
 const tst_StorageFaults::Write tst_StorageFaults::Writes[] = {
-    {"entry insert", &tst_StorageFaults::insertEntry, &tst_StorageFaults::insertEntry, "DB-Insert", false},
-    {"entry update", &tst_StorageFaults::updateEntry, &tst_StorageFaults::closeEntryForm, "DB-Update", false},
-    {"picture import", &tst_StorageFaults::importPicture, &tst_StorageFaults::importPicture, "DB-Insert", true},
-    {"entry deletion", &tst_StorageFaults::deleteEntry, &tst_StorageFaults::deleteEntry, "DB-Löschen", false},
-    {"group insert", &tst_StorageFaults::insertGroup, &tst_StorageFaults::insertGroup, "DB-Insert", true},
-    {"group deletion", &tst_StorageFaults::deleteGroup, &tst_StorageFaults::deleteGroup, "DB-Delete", false},
-    {"series insert", &tst_StorageFaults::insertSeries, &tst_StorageFaults::insertSeries, "DB-Insert", false},
+    { "entry insert", &tst_StorageFaults::insertEntry, &tst_StorageFaults::insertEntry, "DB-Insert", false },
+    { "entry update", &tst_StorageFaults::updateEntry, &tst_StorageFaults::closeEntryForm, "DB-Update", false },
+    { "picture import", &tst_StorageFaults::importPicture, &tst_StorageFaults::importPicture, "DB-Insert", true },
+    { "entry deletion", &tst_StorageFaults::deleteEntry, &tst_StorageFaults::deleteEntry, "DB-Löschen", false },
+    { "group insert", &tst_StorageFaults::insertGroup, &tst_StorageFaults::insertGroup, "DB-Insert", true },
+    { "group deletion", &tst_StorageFaults::deleteGroup, &tst_StorageFaults::deleteGroup, "DB-Delete", false },
+    { "series insert", &tst_StorageFaults::insertSeries, &tst_StorageFaults::insertSeries, "DB-Insert", false },
 };
 
 void tst_StorageFaults::init()
@@ -512,10 +505,9 @@ void tst_StorageFaults::writeUnderFault_data()
     QTest::addColumn<int>("write");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    const QList<std::tuple<const char*, Fault, const char*>> faults = {{"locked", Locked, LockedText},
-                                                                      {"locked for 300 ms", LockedBriefly, ""},
-                                                                      {"read-only", ReadOnly, ReadOnlyText},
-                                                                      {"disk full", DiskFull, FullText}};
+    const QList<std::tuple<const char*, Fault, const char*>> faults
+        = { { "locked", Locked, LockedText }, { "locked for 300 ms", LockedBriefly, "" },
+              { "read-only", ReadOnly, ReadOnlyText }, { "disk full", DiskFull, FullText } };
     for (const auto& [faultName, fault, text] : faults)
         for (int write = 0; write < int(std::size(Writes)); ++write) {
             const bool copyRefused = fault == DiskFull && Writes[write].copyFirst;
@@ -584,10 +576,18 @@ void tst_StorageFaults::readsUnderLockYieldNothing_data()
     QTest::addColumn<QString>("read");
     QTest::addColumn<QString>("usually");
     QTest::addColumn<QString>("locked");
-    QTest::newRow("count of entries") << "countLocseen" << "2" << "0";
-    QTest::newRow("entries of a series") << "getLocseenOfModel" << "460 001,460 002" << "";
-    QTest::newRow("number of an entry") << "getNummerOfLocseen" << "460 001" << "000";
-    QTest::newRow("a setting") << "readSetting" << "3" << "0";
+    QTest::newRow("count of entries") << "countLocseen"
+                                      << "2"
+                                      << "0";
+    QTest::newRow("entries of a series") << "getLocseenOfModel"
+                                         << "460 001,460 002"
+                                         << "";
+    QTest::newRow("number of an entry") << "getNummerOfLocseen"
+                                        << "460 001"
+                                        << "000";
+    QTest::newRow("a setting") << "readSetting"
+                               << "3"
+                               << "0";
 }
 
 // Each read waits about the busy timeout for the lock, then gives up.
@@ -647,7 +647,7 @@ void tst_StorageFaults::oneRefusedSettingKeepsAllFourOld()
     QCOMPARE(debugMessages.size(), 1);
     QVERIFY2(debugMessages.first().contains("Sort refused"), qPrintable(debugMessages.first()));
     QCOMPARE(TestSupport::scalar("SELECT group_concat(value, ',') FROM settings ORDER BY id").toString(),
-             QString("0,0,0,0"));
+        QString("0,0,0,0"));
 }
 
 // The program starts on a file it cannot write, shows the groups it has,

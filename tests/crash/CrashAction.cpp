@@ -74,14 +74,14 @@ void clickTableRow(QTableView* view, int row)
 }
 
 const CrashAction::Entry CrashAction::Entries[] = {
-    {"import", &CrashAction::importPicture, false},
-    {"insert", &CrashAction::insertEntry, false},
-    {"update", &CrashAction::updateEntry, false},
-    {"remove-picture", &CrashAction::removePicture, false},
-    {"delete-entry", &CrashAction::deleteEntry, false},
-    {"add-group", &CrashAction::addGroup, false},
-    {"delete-group", &CrashAction::deleteGroup, false},
-    {"settings", &CrashAction::changeSettings, true},
+    { "import", &CrashAction::importPicture, false },
+    { "insert", &CrashAction::insertEntry, false },
+    { "update", &CrashAction::updateEntry, false },
+    { "remove-picture", &CrashAction::removePicture, false },
+    { "delete-entry", &CrashAction::deleteEntry, false },
+    { "add-group", &CrashAction::addGroup, false },
+    { "delete-group", &CrashAction::deleteGroup, false },
+    { "settings", &CrashAction::changeSettings, true },
 };
 
 CrashAction::CrashAction(const QString& name)
@@ -145,9 +145,8 @@ bool CrashAction::importPicture(QWidget*)
 {
     ModalAnswerer answerer;
     bool done = false;
-    answerer.act([&](QWidget* entryForm) {
-        done = press(entryForm, "Neues Bild") && done && press(entryForm, "Schliessen");
-    });
+    answerer.act(
+        [&](QWidget* entryForm) { done = press(entryForm, "Neues Bild") && done && press(entryForm, "Schliessen"); });
     answerer.act([&](QWidget* pictureForm) {
         if (!press(pictureForm, "Bild auswählen"))
             return;

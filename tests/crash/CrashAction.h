@@ -7,8 +7,7 @@ class QWidget;
 // One thing the user does that writes, driven through the program's own
 // widgets once its main window is up; StepCounter is armed where the
 // writing starts. The program is closed through "Beenden" afterwards.
-class CrashAction
-{
+class CrashAction {
 public:
     explicit CrashAction(const QString& name);
 
@@ -22,8 +21,7 @@ public:
 
 private:
     using Drive = bool (CrashAction::*)(QWidget* window);
-    struct Entry
-    {
+    struct Entry {
         const char* name;
         Drive drive;
         // The settings are written while the program ends.

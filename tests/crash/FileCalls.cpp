@@ -20,21 +20,18 @@
 
 namespace {
 
-template <typename Function>
-Function* libraryFunction(const char* name)
+template <typename Function> Function* libraryFunction(const char* name)
 {
     return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
 }
 
-struct OpenFile
-{
+struct OpenFile {
     std::string path;
     bool writable = false;
 };
 
 // Never destroyed: close() still arrives after static destruction.
-struct FileTable
-{
+struct FileTable {
     std::mutex mutex;
     std::unordered_map<int, OpenFile> files;
 };
@@ -90,8 +87,7 @@ mode_t modeOf(int flags, va_list args)
 // Read-only opens change nothing; they are followed so that the fsync of
 // a directory is seen. A file opened without a name (O_TMPFILE) is named
 // after its folder until it is linked.
-template <typename Open>
-int openTracked(int dirfd, const char* path, int flags, Open open)
+template <typename Open> int openTracked(int dirfd, const char* path, int flags, Open open)
 {
     const std::string data = dataPathAt(dirfd, path);
     const bool existed = data.empty() || exists(data);
@@ -101,7 +97,7 @@ int openTracked(int dirfd, const char* path, int flags, Open open)
     const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
     const bool writable = (flags & O_ACCMODE) != O_RDONLY;
     const std::string name = unnamed ? data + "/(unnamed " + std::to_string(fd) + ")" : data;
-    remember(fd, {name, writable});
+    remember(fd, { name, writable });
     if (unnamed || !existed)
         StepCounter::step("create", name);
     else if (writable)
@@ -343,8 +339,7 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
     const bool unnamed = fd >= 0 && lookUp(fd, file);
     const int result = next(fromDir, from, toDir, to, flags);
     if (result == 0 && unnamed && !target.empty())
-        remember(fd, {target, file.writable});
+        remember(fd, { target, file.writable });
     return moved("link", result, unnamed ? file.path : dataPathAt(fromDir, from), target);
 }
-
 }

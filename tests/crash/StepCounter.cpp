@@ -14,8 +14,8 @@
 
 namespace {
 
-std::atomic<bool> g_armed{false};
-std::atomic<int> g_steps{0};
+std::atomic<bool> g_armed { false };
+std::atomic<int> g_steps { 0 };
 int g_killPoint = 0;
 // Set once in start(), before any other thread exists; read-only after.
 std::string* g_workDir = nullptr;
@@ -48,7 +48,7 @@ bool changesData(sqlite3_stmt* statement, const char* sql)
 {
     if (!sqlite3_stmt_readonly(statement))
         return true;
-    for (const char* word : {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"})
+    for (const char* word : { "BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE" })
         if (startsWithWord(sql, word))
             return true;
     return false;
@@ -99,9 +99,9 @@ bool watchStatements()
     const QVariant handle = QSqlDatabase::database().driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return false;
-    return sqlite3_trace_v2(*static_cast<sqlite3* const*>(handle.constData()), SQLITE_TRACE_STMT,
-                            traceStatement, nullptr)
-           == SQLITE_OK;
+    return sqlite3_trace_v2(
+               *static_cast<sqlite3* const*>(handle.constData()), SQLITE_TRACE_STMT, traceStatement, nullptr)
+        == SQLITE_OK;
 }
 
 void arm()

@@ -15,8 +15,8 @@
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        StepCounter::say(std::string("usage: ravo-crashtest <action> <kill point>; actions: ")
-                         + CrashAction::names().toStdString());
+        StepCounter::say(
+            std::string("usage: ravo-crashtest <action> <kill point>; actions: ") + CrashAction::names().toStdString());
         return 2;
     }
     CrashAction action(argv[1]);

@@ -24,14 +24,12 @@ const int RunTimeoutMs = 60000;
 // carry the moment they were made.
 using State = QMap<QString, QString>;
 
-struct Event
-{
+struct Event {
     QString kind;
     QString detail;
 };
 
-struct CrashRun
-{
+struct CrashRun {
     ~CrashRun()
     {
         if (process && process->state() != QProcess::NotRunning) {
@@ -74,7 +72,7 @@ State readState()
     State state;
     addKeyed(state, "entry %1", "SELECT id, nummer, ort, kommentar, locseendate FROM loc_seen");
     addKeyed(state, "pictures of %1",
-             "SELECT locpictureid, COUNT(*) FROM loc_picture WHERE locpictureid > 0 GROUP BY locpictureid");
+        "SELECT locpictureid, COUNT(*) FROM loc_picture WHERE locpictureid > 0 GROUP BY locpictureid");
     addKeyed(state, "group %1", "SELECT id, name FROM locomotive");
     addKeyed(state, "series %1", "SELECT id, modelname, locid FROM loc_model");
     QStringList settings;
@@ -88,8 +86,8 @@ State readState()
 QStringList namedCopies()
 {
     QStringList copies;
-    for (const QStringList& row : rows("SELECT pictAuxPath FROM loc_picture")
-                                      + rows("SELECT pictPath FROM locomotive WHERE pictPath <> ''"))
+    for (const QStringList& row :
+        rows("SELECT pictAuxPath FROM loc_picture") + rows("SELECT pictPath FROM locomotive WHERE pictPath <> ''"))
         copies.append(QDir::cleanPath(row.first()));
     return copies;
 }
@@ -124,8 +122,7 @@ void copyTree(const QString& from, const QString& to)
 
 // The program's own opening of a collection, as the start after the crash
 // makes it: a hot journal is rolled back here.
-class FreshStart
-{
+class FreshStart {
 public:
     explicit FreshStart(const QString& dir)
         : m_previous(QDir::currentPath())
@@ -161,7 +158,7 @@ std::unique_ptr<CrashRun> startRun(const QString& collection, const QString& act
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     run->process->setProcessEnvironment(environment);
-    run->process->start(RAVO_CRASHTEST, {action, QString::number(killPoint)});
+    run->process->start(RAVO_CRASHTEST, { action, QString::number(killPoint) });
     return run;
 }
 
@@ -177,10 +174,10 @@ void finishRun(CrashRun& run)
     for (const QString& line : lines) {
         const QStringList parts = line.split(' ');
         if (parts.size() >= 3 && parts.first() == "S")
-            run.events.append({parts.at(2), parts.mid(3).join(' ')});
+            run.events.append({ parts.at(2), parts.mid(3).join(' ') });
     }
-    run.completed = !run.killed && run.process->exitCode() == 0 && !lines.isEmpty()
-                    && lines.last().startsWith("completed ");
+    run.completed
+        = !run.killed && run.process->exitCode() == 0 && !lines.isEmpty() && lines.last().startsWith("completed ");
 }
 
 std::unique_ptr<CrashRun> runToEnd(const QString& collection, const QString& action)
@@ -205,14 +202,14 @@ QString parentOf(const QString& path)
 QList<QPair<QString, QString>> changesOf(const Event& event)
 {
     if (event.kind == "write" || event.kind == "truncate")
-        return {{event.detail, event.detail}};
+        return { { event.detail, event.detail } };
     if (event.kind == "create" || event.kind == "unlink" || event.kind == "mkdir" || event.kind == "rmdir")
-        return {{event.detail, parentOf(event.detail)}};
+        return { { event.detail, parentOf(event.detail) } };
     if (event.kind == "rename" || event.kind == "link") {
         const QStringList ends = event.detail.split(" -> ");
-        QList<QPair<QString, QString>> changes{{ends.last(), parentOf(ends.last())}};
+        QList<QPair<QString, QString>> changes { { ends.last(), parentOf(ends.last()) } };
         if (event.kind == "rename")
-            changes.append({ends.first(), parentOf(ends.first())});
+            changes.append({ ends.first(), parentOf(ends.first()) });
         return changes;
     }
     return {};
@@ -249,8 +246,8 @@ QStringList copyDurableBeforeNamed(const QList<Event>& events, const QString& co
 {
     const int named = indexOf(events, [&](const Event& e) { return e.kind == "sql" && e.detail.contains(copy); });
     if (named < 0)
-        return {QString("no statement names %1").arg(copy)};
-    QStringList names{copy};
+        return { QString("no statement names %1").arg(copy) };
+    QStringList names { copy };
     for (int i = 0; i < named; ++i)
         if (const Event& e = events.at(i); (e.kind == "rename" || e.kind == "link") && e.detail.endsWith(" -> " + copy))
             names.append(e.detail.split(" -> ").first());
@@ -258,9 +255,10 @@ QStringList copyDurableBeforeNamed(const QList<Event>& events, const QString& co
         return !changesOf(e).isEmpty() && e.kind != "unlink" && names.contains(changesOf(e).first().first);
     });
     if (made < 0 || made > named)
-        return {QString("\"%1\" names %2 before the copy exists").arg(events.at(named).detail, copy)};
+        return { QString("\"%1\" names %2 before the copy exists").arg(events.at(named).detail, copy) };
     QStringList problems;
-    for (const QString& change : unsyncedBefore(events, named, [&](const QString& path) { return names.contains(path); }))
+    for (const QString& change :
+        unsyncedBefore(events, named, [&](const QString& path) { return names.contains(path); }))
         problems.append(QString("%1 before \"%2\"").arg(change, events.at(named).detail));
     return problems;
 }
@@ -273,7 +271,7 @@ QStringList commitDurableBeforeRemoval(const QList<Event>& events, const QString
         return {};
     QStringList problems;
     for (const QString& change :
-         unsyncedBefore(events, removed, [](const QString& path) { return path.startsWith("Data/ravobas.dat"); }))
+        unsyncedBefore(events, removed, [](const QString& path) { return path.startsWith("Data/ravobas.dat"); }))
         problems.append(QString("%1 before the removal of %2").arg(change, copy));
     return problems;
 }
@@ -316,7 +314,7 @@ QStringList halfDeleted(const State& before, const State& after, const State& no
 QStringList notOldNorNew(const State& before, const State& after, const State& now)
 {
     QSet<QString> keys;
-    for (const State* state : {&before, &after, &now})
+    for (const State* state : { &before, &after, &now })
         for (auto it = state->cbegin(); it != state->cend(); ++it)
             keys.insert(it.key());
     QStringList problems;
@@ -333,7 +331,7 @@ QStringList problemsAfterKill(const QString& dir, const State& before, const Sta
 {
     FreshStart start(dir);
     if (!start.opened())
-        return {"the collection no longer opens"};
+        return { "the collection no longer opens" };
     QStringList problems;
     const QString integrity = TestSupport::scalar("PRAGMA integrity_check").toString();
     if (integrity != "ok")
@@ -347,8 +345,7 @@ QStringList problemsAfterKill(const QString& dir, const State& before, const Sta
 
 }
 
-class tst_CrashConsistency : public QObject
-{
+class tst_CrashConsistency : public QObject {
     Q_OBJECT
 
 private slots:
@@ -403,11 +400,11 @@ void tst_CrashConsistency::writeCollection()
     addGroup(CrashCollection::EmptyGroup, copy("AuxFolder/leer.jpg"));
     QCOMPARE(addSeries("Re 460", group), CrashCollection::SeriesId);
     QCOMPARE(addEntry(CrashCollection::SeriesId, "460 001", "Bern", "Zwei Bilder", QDate(2011, 3, 7)),
-             CrashCollection::TwoPictureEntry);
+        CrashCollection::TwoPictureEntry);
     QCOMPARE(addEntry(CrashCollection::SeriesId, "460 002", "Biel", "Ein Bild", QDate(2012, 1, 5)),
-             CrashCollection::OnePictureEntry);
+        CrashCollection::OnePictureEntry);
     QCOMPARE(addEntry(CrashCollection::SeriesId, "460 003", "Chur", "Ohne Bild", QDate(2013, 6, 1)),
-             CrashCollection::PlainEntry);
+        CrashCollection::PlainEntry);
     addPicture(CrashCollection::TwoPictureEntry, copy("Folder001/a.jpg"), "/fotos/a.jpg");
     addPicture(CrashCollection::TwoPictureEntry, copy("Folder002/b.jpg"), "/fotos/b.jpg");
     addPicture(CrashCollection::OnePictureEntry, copy("Folder001/c.jpg"), "/fotos/c.jpg");
@@ -471,7 +468,7 @@ void tst_CrashConsistency::sweep(const QString& action, const State& after, int 
                 continue;
             }
             QVERIFY2(run->killed && run->events.size() == run->killPoint,
-                     qPrintable("not killed at " + where + "\n" + run->output));
+                qPrintable("not killed at " + where + "\n" + run->output));
             const QStringList problems = problemsAfterKill(run->dir, m_before, after);
             QVERIFY2(problems.isEmpty(), qPrintable("after " + where + ":\n" + problems.join('\n')));
             QDir(run->dir).removeRecursively();
