@@ -2,7 +2,11 @@
 BUILD     ?= build
 ASAN      ?= build-asan
 JOBS      ?= $(shell nproc)
-BUILD_PKG := cmake make g++ qt6-base-dev libqt6sql6-sqlite libsqlite3-dev sqlite3 fonts-liberation2
+BUILD_PKG := cmake make g++ qt6-base-dev libqt6sql6-sqlite fonts-liberation2
+# The crash test traces SQLite's statements; the storage tests hold a lock
+# with the sqlite3 shell.
+TEST_PKG  := libsqlite3-dev sqlite3
+CONFIGURE  = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 BENCH_PKG := libjpeg-turbo-progs libvips-tools
 
 .PHONY: run test build packages bench artwork
@@ -10,8 +14,10 @@ BENCH_PKG := libjpeg-turbo-progs libvips-tools
 packages:
 	@scripts/ensure-packages.sh $(BUILD_PKG)
 
+# The program users get carries no fault injection: the crash-test program
+# is configured only by `make test`.
 build: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CONFIGURE) -DRAVO_CRASH_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS)
 
 # The program runs in the repository root, where images/ and Lok.ico lie;
@@ -21,19 +27,20 @@ run: build
 
 # The suite runs twice: plain, and built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, where any report fails the test.
-test: build
+test: packages
+	@scripts/ensure-packages.sh $(TEST_PKG)
+	$(CONFIGURE) -DRAVO_CRASH_TESTS=ON
+	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DRAVO_SANITIZE=ON -DRAVO_BUILD_BENCH=OFF
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DRAVO_SANITIZE=ON -DRAVO_BUILD_BENCH=OFF -DRAVO_CRASH_TESTS=ON
 	cmake --build $(ASAN) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 
-bench: packages
+bench: build
 	@scripts/ensure-packages.sh $(BENCH_PKG)
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j$(JOBS)
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 
 artwork:

@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -301,15 +302,26 @@ void LocPictureForm::addLocPicture()
     done(0);
 }
 
+// A new file's name is on disk only once its folder is synced as well.
+static bool syncFolderOf(const QString& path)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        return false;
+    const bool synced = ::fsync(folder) == 0;
+    ::close(folder);
+    return synced;
+}
+
 // NewOnly: even a file that appeared after the choice is never replaced.
-// The data reaches the disk before the row is written.
+// The data and its name reach the disk before the row is written.
 bool LocPictureForm::writeCopy() const
 {
     QFile file(m_auxPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     QImageWriter writer(&file, "JPEG");
-    if (writer.write(m_image) && file.flush() && ::fsync(file.handle()) == 0)
+    if (writer.write(m_image) && file.flush() && ::fsync(file.handle()) == 0 && syncFolderOf(m_auxPath))
         return true;
     // By path: QFile::remove() gives up when closing failed, as it does on a
     // full disk, and would leave the broken copy behind.
