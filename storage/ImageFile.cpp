@@ -18,6 +18,17 @@ const std::initializer_list<const char*> IconFormats = {"ico", "png"};
 // Windows icons hold a handful of sizes; a file claiming thousands only
 // costs decoding time.
 const int MaxIconImages = 16;
+const qint64 LimitBytes = qint64(AllocationLimitMB) << 20;
+// libjpeg reads every block of the source even when it scales while
+// decoding, so the source's size bounds the time: 16384 x 16384, more
+// than any camera gives.
+const qint64 MaxJpegSourcePixels = qint64(16384) * 16384;
+// A progressive JPEG is decoded scan by scan over the whole image;
+// encoders write about ten scans, a hostile file thousands of empty ones.
+const int MaxJpegScans = 32;
+// libjpeg keeps 64 coefficients of 2 bytes per block of a progressive or
+// multi-scan image.
+const int CoefficientBytesPerBlock = 128;
 
 // True when the reader found one of formats in the data; the allocation
 // limit is in force before any decoder runs.
@@ -34,6 +45,185 @@ bool startReader(QImageReader& reader, std::initializer_list<const char*> format
     return false;
 }
 
+// Within the allocation limit at 32 bits per pixel, as the toolkit counts.
+bool fitsLimit(const QSize& size)
+{
+    return qint64(size.width()) * size.height() * 4 <= LimitBytes;
+}
+
+// What the markers of a JPEG tell about its decoding, found by walking
+// them as libjpeg does: segments with a length field are skipped whole;
+// entropy-coded data after a start-of-scan is searched for the next marker
+// that is neither a stuffed 0xFF nor a restart marker.
+struct JpegLayout
+{
+    bool complete = false;
+    bool progressive = false;
+    int scans = 0;
+    qint64 pixels = 0;
+    qint64 blocks = 0;
+};
+
+bool isFrameMarker(uchar marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// The frame header at segment (its length field first); blocks rounded up
+// to whole MCUs, as libjpeg allocates them. False for sampling factors
+// libjpeg refuses.
+bool readFrame(const uchar* segment, qsizetype length, uchar marker, JpegLayout& layout)
+{
+    if (length < 8)
+        return false;
+    const int height = (segment[3] << 8) | segment[4];
+    const int width = (segment[5] << 8) | segment[6];
+    const int components = segment[7];
+    if (components == 0 || length < 8 + 3 * components)
+        return false;
+    int maxH = 1;
+    int maxV = 1;
+    for (int c = 0; c < components; ++c) {
+        const int h = segment[9 + 3 * c] >> 4;
+        const int v = segment[9 + 3 * c] & 0x0F;
+        if (h < 1 || h > 4 || v < 1 || v > 4)
+            return false;
+        maxH = qMax(maxH, h);
+        maxV = qMax(maxV, v);
+    }
+    const qint64 mcusAcross = (width + 8 * maxH - 1) / (8 * maxH);
+    const qint64 mcusDown = (height + 8 * maxV - 1) / (8 * maxV);
+    for (int c = 0; c < components; ++c)
+        layout.blocks += mcusAcross * (segment[9 + 3 * c] >> 4) * mcusDown * (segment[9 + 3 * c] & 0x0F);
+    layout.pixels = qint64(width) * height;
+    layout.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+    return true;
+}
+
+JpegLayout jpegLayout(const QByteArray& data)
+{
+    JpegLayout layout;
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype end = data.size();
+    qsizetype at = 2;
+    bool inScan = false;
+    bool framed = false;
+    while (at < end) {
+        if (inScan) {
+            const void* next = std::memchr(bytes + at, 0xFF, size_t(end - at));
+            if (!next)
+                return layout;
+            at = static_cast<const uchar*>(next) - bytes;
+        }
+        if (bytes[at] != 0xFF)
+            return layout;
+        while (at < end && bytes[at] == 0xFF)
+            ++at;
+        if (at >= end)
+            return layout;
+        const uchar marker = bytes[at++];
+        if (marker == 0xD9) {
+            layout.complete = framed;
+            return layout;
+        }
+        const bool standalone = marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+        if (standalone)
+            continue;
+        if (at + 2 > end)
+            return layout;
+        const qsizetype length = (bytes[at] << 8) | bytes[at + 1];
+        if (isFrameMarker(marker) && !framed) {
+            if (at + length > end || !readFrame(bytes + at, length, marker, layout))
+                return layout;
+            framed = true;
+        }
+        at += length;
+        inScan = marker == 0xDA;
+        layout.scans += inScan;
+    }
+    return layout;
+}
+
+// Refuses what would make libjpeg allocate or work without bound, and a
+// JPEG cut off before its end marker, which libjpeg would only warn about
+// and fill with grey.
+bool isDecodableJpeg(const QByteArray& data)
+{
+    const JpegLayout layout = jpegLayout(data);
+    if (!layout.complete || layout.scans > MaxJpegScans || layout.pixels > MaxJpegSourcePixels)
+        return false;
+    const bool wholeImageBuffered = layout.progressive || layout.scans > 1;
+    return !wholeImageBuffered || layout.blocks * CoefficientBytesPerBlock <= LimitBytes;
+}
+
+// The file's bytes without copying them; empty when it cannot be mapped.
+QByteArray mappedContents(QFile& file)
+{
+    if (file.size() == 0)
+        return QByteArray();
+    const uchar* mapped = file.map(0, file.size());
+    if (!mapped)
+        return QByteArray();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
+}
+
+// libjpeg scales by M/8 while decoding. Asking for the rounded-down size
+// makes the toolkit's JPEG reader pick exactly this M.
+QSize jpegReduction(const QSize& source, const QSize& least)
+{
+    for (int eighths = 1; eighths < 8; ++eighths) {
+        const QSize reduced(source.width() * eighths / 8, source.height() * eighths / 8);
+        if (reduced.width() >= least.width() && reduced.height() >= least.height())
+            return reduced;
+    }
+    return source;
+}
+
+// The one decode: scaleFor(isJpeg, source size) gives the size the decoder
+// is asked for, or an invalid size for none.
+QImage decode(const QByteArray& data, const std::function<QSize(bool, const QSize&)>& scaleFor, QSize* sourceSize)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!startReader(reader, PhotoFormats))
+        return QImage();
+    const QSize source = reader.size();
+    const bool jpeg = reader.format() == "jpeg";
+    if (source.isEmpty() || (jpeg && !isDecodableJpeg(data)))
+        return QImage();
+    const QSize scaled = scaleFor(jpeg, source);
+    if (scaled.isValid()) {
+        // The toolkit scales other formats after a full decode, with an
+        // allocation of its own that the limit does not cover.
+        if (!fitsLimit(scaled))
+            return QImage();
+        reader.setScaledSize(scaled);
+    }
+    if (sourceSize)
+        *sourceSize = source;
+    return reader.read();
+}
+
+QImage readData(const QByteArray& data, const QSize& scaledSize)
+{
+    return decode(data, [scaledSize](bool, const QSize&) { return scaledSize; }, nullptr);
+}
+
+QImage readReducedData(const QByteArray& data, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
+{
+    const auto reduction = [&leastSizeFor](bool jpeg, const QSize& source) {
+        return jpeg ? jpegReduction(source, leastSizeFor(source)) : QSize();
+    };
+    return decode(data, reduction, sourceSize);
+}
+
+}
+
+QSize pixelSize(double width, double height)
+{
+    return QSize(qMax(1, qRound(width)), qMax(1, qRound(height)));
 }
 
 QSize size(const QString& path)
@@ -57,100 +247,25 @@ QImage read(const QString& path, const QSize& scaledSize)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
-    return read(&file, scaledSize);
+    return readData(mappedContents(file), scaledSize);
 }
 
 QImage read(QIODevice* device, const QSize& scaledSize)
 {
-    QImageReader reader(device);
-    if (!startReader(reader, PhotoFormats))
-        return QImage();
-    if (scaledSize.isValid())
-        reader.setScaledSize(scaledSize);
-    return reader.read();
-}
-
-// libjpeg scales by M/8 while decoding. Asking for the rounded-down size
-// makes the toolkit's JPEG reader pick exactly this M.
-static QSize jpegReduction(const QSize& source, const QSize& least)
-{
-    for (int eighths = 1; eighths < 8; ++eighths) {
-        const QSize reduced(source.width() * eighths / 8, source.height() * eighths / 8);
-        if (reduced.width() >= least.width() && reduced.height() >= least.height())
-            return reduced;
-    }
-    return source;
-}
-
-// Segments with a length field are skipped whole; entropy-coded data after
-// a start-of-scan is searched for the next marker that is neither a
-// stuffed 0xFF nor a restart marker.
-static bool isCompleteJpeg(const QByteArray& data)
-{
-    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
-    const qsizetype end = data.size();
-    qsizetype at = 2;
-    bool inScan = false;
-    while (at < end) {
-        if (inScan) {
-            const void* next = std::memchr(bytes + at, 0xFF, size_t(end - at));
-            if (!next)
-                return false;
-            at = static_cast<const uchar*>(next) - bytes;
-        }
-        if (bytes[at] != 0xFF)
-            return false;
-        while (at < end && bytes[at] == 0xFF)
-            ++at;
-        if (at >= end)
-            return false;
-        const uchar marker = bytes[at++];
-        if (marker == 0xD9)
-            return true;
-        const bool standalone = marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
-        if (standalone)
-            continue;
-        if (at + 2 > end)
-            return false;
-        at += (bytes[at] << 8) | bytes[at + 1];
-        inScan = marker == 0xDA;
-    }
-    return false;
+    return readData(device->readAll(), scaledSize);
 }
 
 QImage readReduced(const QString& path, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+    if (!file.open(QIODevice::ReadOnly))
         return QImage();
-    // Mapped, so that the end-marker check and the decoder share one read
-    // of the file.
-    const uchar* mapped = file.map(0, file.size());
-    if (!mapped)
-        return QImage();
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
-    return readReduced(data, leastSizeFor, sourceSize);
+    return readReducedData(mappedContents(file), leastSizeFor, sourceSize);
 }
 
-QImage readReduced(const QByteArray& data, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
+QImage readReduced(QIODevice* device, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (!startReader(reader, PhotoFormats))
-        return QImage();
-    const QSize source = reader.size();
-    if (source.isEmpty())
-        return QImage();
-    if (reader.format() == "jpeg") {
-        if (!isCompleteJpeg(data))
-            return QImage();
-        reader.setScaledSize(jpegReduction(source, leastSizeFor(source)));
-    }
-    if (sourceSize)
-        *sourceSize = source;
-    return reader.read();
+    return readReducedData(device->readAll(), leastSizeFor, sourceSize);
 }
 
 QIcon icon(const QString& path)
@@ -178,3 +293,4 @@ QIcon icon(QIODevice* device)
 }
 
 }
+

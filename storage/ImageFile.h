@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QIcon>
 #include <QImage>
 #include <QSize>
@@ -12,13 +11,16 @@ class QIODevice;
 
 // Every image the program reads from disk goes through here, so that a
 // hostile or broken file meets one set of limits. Photos and buttons are
-// PNG or JPEG; whatever else the toolkit could decode is refused. The path
-// functions open the file and hand it to the device and data functions.
+// PNG or JPEG; whatever else the toolkit could decode is refused. Each
+// function takes a path or an open device.
 namespace ImageFile {
 
-// Upper bound for one decoded image, in megabytes: 8192 x 8192 pixels of
-// 32 bits, a PNG photo of a 64-megapixel camera. JPEG photos are decoded
-// reduced, so a larger camera's JPEG still fits.
+// Upper bound for one decoded image, in megabytes, counted at 32 bits per
+// pixel whatever the file's depth, since scaling converts to that: 8192 x
+// 8192 pixels, a PNG photo of a 64-megapixel camera. JPEG photos are
+// decoded reduced, so a larger camera's JPEG still fits. A JPEG is also
+// refused when libjpeg itself would need more than this for its
+// coefficients, or more than 32 scans or 16384 x 16384 pixels of work.
 inline constexpr int AllocationLimitMB = 256;
 
 // The size stored in the file's header, without decoding; invalid when the
@@ -28,25 +30,29 @@ QSize size(QIODevice* device);
 
 // Decodes the file; with a valid scaledSize the decoder scales while it
 // reads (for JPEG in the DCT domain), which is much cheaper than a full
-// decode. Null when the file cannot be read.
+// decode. Null when the file cannot be read, exceeds the limits above, or is
+// a JPEG cut off before its end marker (libjpeg would only warn and fill
+// the missing part with grey).
 QImage read(const QString& path, const QSize& scaledSize = QSize());
 QImage read(QIODevice* device, const QSize& scaledSize = QSize());
 
 // Opens and decodes the file once. A JPEG is decoded at the smallest of
 // libjpeg's M/8 reductions that still covers leastSizeFor(size in the
 // header), so the caller scales the rest itself; other formats come at
-// full size. Null when the file cannot be decoded, exceeds the allocation
-// limit, or is a JPEG cut off before its end marker (libjpeg would only
-// warn and fill the missing part with grey). sourceSize, when given,
+// full size. Null when read() would give null. sourceSize, when given,
 // receives the size in the header.
 QImage readReduced(
     const QString& path, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize = nullptr);
 QImage readReduced(
-    const QByteArray& data, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize = nullptr);
+    QIODevice* device, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize = nullptr);
 
 // A window icon with every size an ICO (or PNG) file holds; null when the
 // file cannot be read.
 QIcon icon(const QString& path);
 QIcon icon(QIODevice* device);
+
+// A fitted size in whole pixels, at least one each way, so that a sliver
+// of a picture still shows instead of scaling to a null image.
+QSize pixelSize(double width, double height);
 
 }

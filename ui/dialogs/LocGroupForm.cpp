@@ -296,8 +296,8 @@ void LocGroupForm::showPicture(const QString& path)
         return;
     }
     const QSizeF size = previewSize(image.width(), image.height());
-    const QImage scaled = image.scaled(qRound(size.width()), qRound(size.height()), Qt::IgnoreAspectRatio,
-                                       Qt::FastTransformation);
+    const QImage scaled = image.scaled(
+        ImageFile::pixelSize(size.width(), size.height()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(scaled));
     item->setPos(PreviewCentre - size.width() / 2, PreviewCentre - size.height() / 2);
     m_previewScene->addItem(item);

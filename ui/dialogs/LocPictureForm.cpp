@@ -44,11 +44,9 @@ const int LoaderSide = 750;
 const int LoaderHeight = 600;
 const int PreviewSceneSize = 420;
 
-// At least one pixel, so that a sliver of an image still scales to
-// something instead of to a null image.
 QSize pixelSize(const QPair<double, double>& size)
 {
-    return QSize(qMax(1, qRound(size.first)), qMax(1, qRound(size.second)));
+    return ImageFile::pixelSize(size.first, size.second);
 }
 
 }

@@ -483,7 +483,7 @@ void LocseenForm::showPicture(const QString& path)
     const QPair<double, double> size
         = LocPictureForm::fitSize(image.width(), image.height(), PreviewBound, PreviewBound);
     const QImage scaled
-        = image.scaled(qRound(size.first), qRound(size.second), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        = image.scaled(ImageFile::pixelSize(size.first, size.second), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(scaled));
     item->setPos(PreviewCentre - size.first / 2, PreviewCentre - size.second / 2);
     m_previewScene->addItem(item);

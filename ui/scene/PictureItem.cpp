@@ -19,8 +19,8 @@ QSize iconImageSize(const QSize& imageSize)
     const double width = imageSize.width();
     const double height = imageSize.height();
     if (height <= width)
-        return QSize(qRound(IconImageSide), qRound(height / (width / IconImageSide)));
-    return QSize(qRound(width / (height / IconImageSide)), qRound(IconImageSide));
+        return ImageFile::pixelSize(IconImageSide, height / (width / IconImageSide));
+    return ImageFile::pixelSize(width / (height / IconImageSide), IconImageSide);
 }
 
 }

@@ -162,7 +162,7 @@ void TilePicture::decode()
     m_decoded = true;
     if (m_width == 0 && m_height == 0)
         return;
-    const QSize shown(qRound(m_scaledSize.width()), qRound(m_scaledSize.height()));
+    const QSize shown = ImageFile::pixelSize(m_scaledSize.width(), m_scaledSize.height());
     const QImage decoded
         = ImageFile::readReduced(m_copyPath, [shown](const QSize& source) { return exactReduction(source, shown); });
     if (decoded.isNull()) {
