@@ -253,6 +253,8 @@ private slots:
     void readOnlyDatabaseStartsAndReportsItsSettings();
     void importIntoUnwritableFolder_data();
     void importIntoUnwritableFolder();
+    void lockEndingAtTheQuestionKeepsDependants_data();
+    void lockEndingAtTheQuestionKeepsDependants();
 
 private:
     enum Fault { None, Locked, LockedBriefly, ReadOnly, DiskFull };
@@ -707,4 +709,34 @@ void tst_StorageFaults::importIntoUnwritableFolder()
 }
 
 QTEST_MAIN(tst_StorageFaults)
+void tst_StorageFaults::lockEndingAtTheQuestionKeepsDependants_data()
+{
+    QTest::addColumn<bool>("group");
+    QTest::newRow("group with a series") << true;
+    QTest::newRow("series with entries") << false;
+}
+
+// Under the lock the count of dependants fails and reads as none; the lock
+// ends while the question is open, and the deletion itself still refuses.
+void tst_StorageFaults::lockEndingAtTheQuestionKeepsDependants()
+{
+    QFETCH(bool, group);
+    QDialog* form = group ? static_cast<QDialog*>(keep(new LocGroupForm(nullptr, nullptr)))
+                          : static_cast<QDialog*>(keep(new LocModelForm(m_groupId, nullptr)));
+    QVERIFY(FormControls::clickRow(FormControls::table(form), group ? "Elektrolok" : "Re 460"));
+    m_fault = Locked;
+    engage();
+    m_answerer->act([this](QWidget* box) {
+        lift();
+        clickButton(box, "Ja");
+    });
+    m_answerer->press("OK");
+    press(form, group ? "Gruppe entfernen" : "Baureihe entfernen");
+    QVERIFY(m_answerer->waitUntilAnswered());
+
+    QCOMPARE(m_answerer->seen.last().title, QString("Daten vorhanden"));
+    QCOMPARE(TestSupport::scalar(QString("SELECT COUNT(*) FROM locomotive WHERE id = %1").arg(m_groupId)).toInt(), 1);
+    QCOMPARE(TestSupport::scalar(QString("SELECT COUNT(*) FROM loc_model WHERE id = %1").arg(m_seriesId)).toInt(), 1);
+}
+
 #include "tst_StorageFaults.moc"

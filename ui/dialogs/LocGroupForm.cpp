@@ -30,7 +30,9 @@ namespace {
 
 const char* InsertGroup = "INSERT INTO locomotive (name, pictPath) VALUES (:nam, :pict) ";
 const char* UpdateGroupPicture = "UPDATE locomotive SET pictPath = :pict WHERE id = %1";
-const char* DeleteGroup = "DELETE FROM locomotive WHERE id = %1";
+// Guarded as well: a count that failed (the file locked by another program)
+// reads as no series, and the group must not go while series name it.
+const char* DeleteGroup = "DELETE FROM locomotive WHERE id = %1 AND NOT EXISTS (SELECT 1 FROM loc_model WHERE locid = %1)";
 const char* MoveSeries = "UPDATE loc_model SET locid = :lid WHERE id = %1";
 const char* OtherGroupsFilter = "id <> %1";
 
@@ -358,6 +360,16 @@ void LocGroupForm::changeLocPicture()
     reloadGroupList();
 }
 
+bool LocGroupForm::refusedForSeries(int groupId)
+{
+    if (LocDataManager::instance()->countLocModels(groupId) == 0)
+        return false;
+    QMessageBox::warning(nullptr, tr("Daten vorhanden"),
+                         tr("Die Gruppe kann nicht entfernt werden, da sich noch Baureihen darunter befinden!"),
+                         QMessageBox::Ok);
+    return true;
+}
+
 void LocGroupForm::deleteGroup()
 {
     if (!hasCurrentRow()) {
@@ -365,17 +377,15 @@ void LocGroupForm::deleteGroup()
         return;
     }
     const int groupId = m_model->record(m_view->currentIndex().row()).value("id").toInt();
-    if (LocDataManager::instance()->countLocModels(groupId) > 0) {
-        QMessageBox::warning(nullptr, tr("Daten vorhanden"),
-                             tr("Die Gruppe kann nicht entfernt werden, da sich noch Baureihen darunter befinden!"),
-                             QMessageBox::Ok);
+    if (refusedForSeries(groupId))
         return;
-    }
     if (!DialogPrompt::askYesNo(this, tr("Gruppe entfernen"), tr("Soll die gewählte Gruppe gelöscht werden?")))
         return;
     QSqlQuery query;
     if (!query.exec(QString(DeleteGroup).arg(groupId)))
         QMessageBox::information(this, tr("DB-Delete"), query.lastError().text(), QMessageBox::Ok);
+    else if (query.numRowsAffected() == 0)
+        refusedForSeries(groupId);
 
     refreshTable();
     clearPreview();

@@ -42,6 +42,8 @@ private slots:
     void getTableViewIndex();
 
 private:
+    // Warns "Daten vorhanden" when the group still holds series.
+    bool refusedForSeries(int groupId);
     void buildGroupWindow();
     void buildMoveWindow(const QString& seriesName);
     QGroupBox* framedGrid(const QString& title, QGridLayout* grid);

@@ -23,7 +23,9 @@
 namespace {
 
 const char* InsertSeries = "INSERT INTO loc_model (modelname, locid) VALUES (:modnam, :locid) ";
-const char* DeleteSeries = "DELETE FROM loc_model WHERE id = %1";
+// Guarded as well: a count that failed (the file locked by another program)
+// reads as no entries, and the series must not go while entries name it.
+const char* DeleteSeries = "DELETE FROM loc_model WHERE id = %1 AND NOT EXISTS (SELECT 1 FROM loc_seen WHERE locseenid = %1)";
 const char* GroupFilter = "locid = %1";
 
 }
@@ -159,23 +161,30 @@ void LocModelForm::moveModel()
     m_moveButton->setEnabled(false);
 }
 
+bool LocModelForm::refusedForEntries(int seriesId)
+{
+    if (LocDataManager::instance()->countLocseenOfModel(seriesId) == 0)
+        return false;
+    QMessageBox::warning(nullptr, tr("Daten vorhanden"),
+                         tr("Die Baureihe kann nicht entfernt werden, da sich noch Lok-Einträge darunter befinden!"),
+                         QMessageBox::Ok);
+    return true;
+}
+
 void LocModelForm::deleteModel()
 {
     if (!m_view->currentIndex().isValid())
         return;
     const int seriesId = currentSeriesId();
-    if (LocDataManager::instance()->countLocseenOfModel(seriesId) > 0) {
-        QMessageBox::warning(
-            nullptr, tr("Daten vorhanden"),
-            tr("Die Baureihe kann nicht entfernt werden, da sich noch Lok-Einträge darunter befinden!"),
-            QMessageBox::Ok);
+    if (refusedForEntries(seriesId))
         return;
-    }
     if (!DialogPrompt::askYesNo(this, tr("Baureihe entfernen"), tr("Soll die gewählte Baureihe gelöscht werden?")))
         return;
     QSqlQuery query;
     if (!query.exec(QString(DeleteSeries).arg(seriesId)))
         QMessageBox::information(this, tr("DB-Delete"), query.lastError().text(), QMessageBox::Ok);
+    else if (query.numRowsAffected() == 0)
+        refusedForEntries(seriesId);
     refreshTable();
     m_moveButton->setEnabled(false);
     m_deleteButton->setEnabled(false);

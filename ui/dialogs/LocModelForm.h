@@ -24,6 +24,8 @@ private slots:
     void getTableViewIndex();
 
 private:
+    // Warns "Daten vorhanden" when the series still holds entries.
+    bool refusedForEntries(int seriesId);
     void buildWindow();
     void setUpTable();
     void refreshTable();
