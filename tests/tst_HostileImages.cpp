@@ -52,6 +52,7 @@ struct HostileFile
 
 const HostileFile HostileFiles[] = {
     {"zero bytes", "empty.jpg", QSize(), false},
+    {"BMP named .png", "bitmap-named.png", QSize(), false},
     {"truncated JPEG", "truncated.jpg", QSize(640, 480), false},
     {"IHDR larger than the data", "lying-header.png", QSize(4000, 3000), false},
     {"IHDR with a bad CRC", "lying-header-bad-crc.png", QSize(), false},
@@ -229,8 +230,9 @@ void tst_HostileImages::imageFile_data()
     hostileFiles();
 }
 
-// Path and device give the same answers; a readable file decodes at its
-// header's size, scaled when asked; everything else is null.
+// Path and device give the same answers; a readable file (a PNG, which
+// comes unreduced) decodes at its header's size, scaled when asked;
+// everything else is null.
 void tst_HostileImages::imageFile()
 {
     QFETCH(QString, file);
@@ -247,9 +249,11 @@ void tst_HostileImages::imageFile()
     QCOMPARE(ImageFile::read(path).size(), readable ? header : Nothing);
     const QSize half = readable ? QSize((header.width() + 1) / 2, header.height() / 2) : QSize(10, 10);
     QCOMPARE(ImageFile::read(path, half).size(), readable ? half : Nothing);
+    const auto smallest = [](const QSize&) { return QSize(1, 1); };
     QSize source;
-    const QImage reduced = ImageFile::readReduced(path, [](const QSize&) { return QSize(1, 1); }, &source);
-    QCOMPARE(reduced.size(), readable ? header : Nothing);
+    QCOMPARE(ImageFile::readReduced(path, smallest, &source).size(), readable ? header : Nothing);
+    QVERIFY(device.seek(0));
+    QCOMPARE(ImageFile::readReduced(&device, smallest).size(), readable ? header : Nothing);
     if (readable)
         QCOMPARE(source, header);
     else

@@ -85,6 +85,13 @@ def bounds():
     }
 
 
+def bmp(width, height):
+    row = bytes(3 * width) + bytes((4 - 3 * width % 4) % 4)
+    pixels = row * height
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return b"BM" + struct.pack("<IHHI", 14 + len(info) + len(pixels), 0, 0, 14 + len(info)) + info + pixels
+
+
 def files():
     photo = jpeg(640, 480)
     # A 4000 x 3000 header over the rows of a 40 x 10 picture.
@@ -92,6 +99,8 @@ def files():
     white_mono = lambda width: (lambda y: b"\xff" * ((width + 7) // 8))
     return {
         "empty.jpg": b"",
+        # A format the toolkit decodes but the program does not take.
+        "bitmap-named.png": bmp(8, 8),
         "truncated.jpg": photo[: len(photo) * 3 // 5],
         "lying-header.png": png(4000, 3000, 8, 2, lying_rows),
         "lying-header-bad-crc.png": png(4000, 3000, 8, 2, lying_rows, ihdr_crc_offset=1),
