@@ -156,14 +156,15 @@ bool isDecodableJpeg(const QByteArray& data)
     return !wholeImageBuffered || layout.blocks * CoefficientBytesPerBlock <= LimitBytes;
 }
 
-// The file's bytes without copying them; empty when it cannot be mapped.
+// The file's bytes, mapped instead of copied where the file allows it (a
+// compressed resource does not).
 QByteArray mappedContents(QFile& file)
 {
     if (file.size() == 0)
         return QByteArray();
     const uchar* mapped = file.map(0, file.size());
     if (!mapped)
-        return QByteArray();
+        return file.readAll();
     return QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
 }
 
