@@ -12,9 +12,9 @@ namespace ImageFile {
 
 namespace {
 
-const std::initializer_list<const char*> PhotoFormats = {"png", "jpeg"};
+const std::initializer_list<const char*> PhotoFormats = { "png", "jpeg" };
 // An icon file may also be a plain PNG.
-const std::initializer_list<const char*> IconFormats = {"ico", "png"};
+const std::initializer_list<const char*> IconFormats = { "ico", "png" };
 // Windows icons hold a handful of sizes; a file claiming thousands only
 // costs decoding time.
 const int MaxIconImages = 16;
@@ -55,8 +55,7 @@ bool fitsLimit(const QSize& size)
 // them as libjpeg does: segments with a length field are skipped whole;
 // entropy-coded data after a start-of-scan is searched for the next marker
 // that is neither a stuffed 0xFF nor a restart marker.
-struct JpegLayout
-{
+struct JpegLayout {
     bool complete = false;
     bool progressive = false;
     int scans = 0;
@@ -209,10 +208,12 @@ QImage decode(const QByteArray& data, const std::function<QSize(bool, const QSiz
 
 QImage readData(const QByteArray& data, const QSize& scaledSize)
 {
-    return decode(data, [scaledSize](bool, const QSize&) { return scaledSize; }, nullptr);
+    return decode(
+        data, [scaledSize](bool, const QSize&) { return scaledSize; }, nullptr);
 }
 
-QImage readReducedData(const QByteArray& data, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
+QImage readReducedData(
+    const QByteArray& data, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
 {
     const auto reduction = [&leastSizeFor](bool jpeg, const QSize& source) {
         return jpeg ? jpegReduction(source, leastSizeFor(source)) : QSize();
@@ -294,4 +295,3 @@ QIcon icon(QIODevice* device)
 }
 
 }
-

@@ -33,7 +33,7 @@ namespace {
 // The regression set: broken and hostile files, the fuzzer's findings
 // among them. Every file there must have a row in hostileFiles().
 const QString HostileFolder = QString(RAVO_SOURCE_DIR) + "/tests/data/hostile/";
-const QStringList NotImages = {"make_hostile.py", "README.md"};
+const QStringList NotImages = { "make_hostile.py", "README.md" };
 // Whatever the files claim, the process never comes near gigabytes.
 const qint64 PeakResidentLimitKB = 600 * 1024;
 const QString CopyFolder = "./Data/Pictures/Folder001/";
@@ -42,8 +42,7 @@ const QSize Nothing(0, 0);
 
 // What each file is: the size in its header (invalid when even that
 // cannot be read) and whether the picture decodes at all.
-struct HostileFile
-{
+struct HostileFile {
     const char* tag;
     const char* file;
     QSize header;
@@ -51,16 +50,16 @@ struct HostileFile
 };
 
 const HostileFile HostileFiles[] = {
-    {"zero bytes", "empty.jpg", QSize(), false},
-    {"BMP named .png", "bitmap-named.png", QSize(), false},
-    {"truncated JPEG", "truncated.jpg", QSize(640, 480), false},
-    {"IHDR larger than the data", "lying-header.png", QSize(4000, 3000), false},
-    {"IHDR with a bad CRC", "lying-header-bad-crc.png", QSize(), false},
-    {"1 x 30000", "tall-1x30000.png", QSize(1, 30000), true},
-    {"30000 x 30000", "huge-30000x30000.png", QSize(30000, 30000), false},
-    {"fuzz: progressive 63280 x 14880", "fuzz-oom-progressive-63280x14880.jpg", QSize(63280, 14880), false},
-    {"fuzz: progressive 65328 x 15103", "fuzz-oom-progressive-65328x15103.jpg", QSize(65328, 15103), false},
-    {"fuzz: progressive 4144 x 65488", "fuzz-timeout-progressive-4144x65488.jpg", QSize(4144, 65488), false},
+    { "zero bytes", "empty.jpg", QSize(), false },
+    { "BMP named .png", "bitmap-named.png", QSize(), false },
+    { "truncated JPEG", "truncated.jpg", QSize(640, 480), false },
+    { "IHDR larger than the data", "lying-header.png", QSize(4000, 3000), false },
+    { "IHDR with a bad CRC", "lying-header-bad-crc.png", QSize(), false },
+    { "1 x 30000", "tall-1x30000.png", QSize(1, 30000), true },
+    { "30000 x 30000", "huge-30000x30000.png", QSize(30000, 30000), false },
+    { "fuzz: progressive 63280 x 14880", "fuzz-oom-progressive-63280x14880.jpg", QSize(63280, 14880), false },
+    { "fuzz: progressive 65328 x 15103", "fuzz-oom-progressive-65328x15103.jpg", QSize(65328, 15103), false },
+    { "fuzz: progressive 4144 x 65488", "fuzz-timeout-progressive-4144x65488.jpg", QSize(4144, 65488), false },
 };
 
 void hostileFiles()
@@ -345,9 +344,9 @@ void tst_HostileImages::tilePicture()
     QCOMPARE(tiles.size(), 1);
     QCOMPARE(tiles.first()->place(&scene, entry), 200);
 
-    const QSize expected = readable ? ImageFile::pixelSize(tiles.first()->scaledSize().width(),
-                                                           tiles.first()->scaledSize().height())
-                                    : Nothing;
+    const QSize expected = readable
+        ? ImageFile::pixelSize(tiles.first()->scaledSize().width(), tiles.first()->scaledSize().height())
+        : Nothing;
     QCOMPARE(QSize(tiles.first()->width(), tiles.first()->height()), readable ? header : Nothing);
     QCOMPARE(tiles.first()->scaledImage().size(), expected);
     const QList<QGraphicsItem*> items = scene.items();
@@ -371,7 +370,7 @@ void tst_HostileImages::groupIcon()
     QCOMPARE(buttons.size(), 1);
     QCOMPARE(buttons.first()->icon().isNull(), !readable);
     if (readable)
-        QCOMPARE(buttons.first()->icon().availableSizes(), QList<QSize>({QSize(1, 120)}));
+        QCOMPARE(buttons.first()->icon().availableSizes(), QList<QSize>({ QSize(1, 120) }));
 }
 
 void tst_HostileImages::pictureFormChoice_data()
@@ -402,7 +401,7 @@ void tst_HostileImages::pictureFormChoice()
         QVERIFY(previewPixmaps(&form).isEmpty());
         return;
     }
-    QCOMPARE(shownSizes(previewPixmaps(&form)), QList<QSize>({fitted(header, 390, 260)}));
+    QCOMPARE(shownSizes(previewPixmaps(&form)), QList<QSize>({ fitted(header, 390, 260) }));
     QVERIFY(clickButton(&form, "Bild speichern"));
     QVERIFY(form.isSaved());
     const QSize copy = ImageFile::size(form.auxPath());
@@ -441,11 +440,10 @@ void tst_HostileImages::entryFormPreview()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTableView* pictures = form.findChild<QTableView*>();
-    QTest::mouseClick(pictures->viewport(), Qt::LeftButton, {},
-                      pictures->visualRect(pictures->model()->index(0, 1)).center());
+    QTest::mouseClick(
+        pictures->viewport(), Qt::LeftButton, {}, pictures->visualRect(pictures->model()->index(0, 1)).center());
     QVERIFY(clickButton(&form, "Bild zeigen"));
-    QCOMPARE(shownSizes(previewPixmaps(&form)),
-             readable ? QList<QSize>({fitted(header, 400, 400)}) : QList<QSize>());
+    QCOMPARE(shownSizes(previewPixmaps(&form)), readable ? QList<QSize>({ fitted(header, 400, 400) }) : QList<QSize>());
 }
 
 void tst_HostileImages::groupFormPreview_data()
@@ -471,8 +469,7 @@ void tst_HostileImages::groupFormPreview()
     QVERIFY(clickButton(&form, "Bild zeigen"));
     QVERIFY(answerer.waitUntilAnswered());
 
-    QCOMPARE(shownSizes(previewPixmaps(&form)),
-             readable ? QList<QSize>({fitted(header, 400, 400)}) : QList<QSize>());
+    QCOMPARE(shownSizes(previewPixmaps(&form)), readable ? QList<QSize>({ fitted(header, 400, 400) }) : QList<QSize>());
     if (!readable) {
         QCOMPARE(answerer.seen.value(0).title, QString("File-Info"));
         QCOMPARE(answerer.seen.value(0).text, QString("Die Datei konnte nicht gefunden werden!"));
