@@ -5,10 +5,10 @@
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/LocModelForm.h"
 #include "ui/dialogs/LocPictureForm.h"
+#include "ui/dialogs/PicturePreview.h"
 #include "ui/scene/PictureScrollList.h"
 
 #include <QDialogButtonBox>
-#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGridLayout>
@@ -38,24 +38,11 @@ const char* OtherGroupsFilter = "id <> %1";
 
 const char* GroupPictureFolder = "AuxFolder";
 constexpr int NameLength = 38;
-constexpr double PreviewBound = 400;
-constexpr double PreviewCentre = 210;
 
 void setEnabledIfPresent(QPushButton* button, bool enabled)
 {
     if (button)
         button->setEnabled(enabled);
-}
-
-// Pictures larger than the preview are fitted to 400 on their longer side;
-// smaller ones keep their size.
-QSizeF previewSize(double width, double height)
-{
-    if (PreviewBound > width && PreviewBound > height)
-        return QSizeF(width, height);
-    if (height <= width)
-        return QSizeF(PreviewBound, height * PreviewBound / width);
-    return QSizeF(width * PreviewBound / height, PreviewBound);
 }
 
 }
@@ -115,12 +102,8 @@ void LocGroupForm::buildGroupWindow()
     grid->addWidget(m_rowBox, 6, 0, 1, 3);
     grid->addWidget(m_closeBox, 7, 0, 1, 3);
 
-    m_previewScene = new QGraphicsScene(0, 0, 420, 420, this);
-    m_previewScene->setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
-    m_previewView = new QGraphicsView(m_previewScene);
-    m_previewView->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                                  | QPainter::SmoothPixmapTransform);
-    m_previewView->setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
+    m_previewScene = PicturePreview::createScene(this);
+    m_previewView = PicturePreview::createView(m_previewScene);
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(framedGrid(tr("Gruppe erfassen / entfernen"), grid));
@@ -280,9 +263,9 @@ bool LocGroupForm::assignPicture()
     return true;
 }
 
+// clear() deletes the items itself.
 void LocGroupForm::clearPreview()
 {
-    qDeleteAll(m_previewScene->items());
     m_previewScene->clear();
 }
 
@@ -297,12 +280,7 @@ void LocGroupForm::showPicture(const QString& path)
                                  QMessageBox::Ok);
         return;
     }
-    const QSizeF size = previewSize(image.width(), image.height());
-    const QImage scaled = image.scaled(
-        ImageFile::pixelSize(size.width(), size.height()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(scaled));
-    item->setPos(PreviewCentre - size.width() / 2, PreviewCentre - size.height() / 2);
-    m_previewScene->addItem(item);
+    PicturePreview::showFitted(m_previewScene, image);
 }
 
 void LocGroupForm::showLocPicture()

@@ -1,5 +1,7 @@
 #include "ui/dialogs/LocPictureForm.h"
 
+#include "ui/dialogs/PicturePreview.h"
+
 #include "storage/ColorSetting.h"
 #include "storage/ImageFile.h"
 
@@ -42,7 +44,6 @@ const int CopySide = 750;
 const int CopyHeight = 500;
 const int LoaderSide = 750;
 const int LoaderHeight = 600;
-const int PreviewSceneSize = 420;
 
 QSize pixelSize(const QPair<double, double>& size)
 {
@@ -106,12 +107,8 @@ void LocPictureForm::createWidgets()
     m_copyPathField->setEnabled(false);
     m_copyPathLabel = new QLabel(tr("Aktueller Pfad:"));
     m_copyPathLabel->setBuddy(m_copyPathField);
-    m_previewScene = new QGraphicsScene(0, 0, PreviewSceneSize, PreviewSceneSize);
-    m_previewScene->setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
-    m_previewView = new QGraphicsView(m_previewScene);
-    m_previewView->setRenderHints(
-        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    m_previewView->setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
+    m_previewScene = PicturePreview::createScene(nullptr);
+    m_previewView = PicturePreview::createView(m_previewScene);
 }
 
 void LocPictureForm::layOut()
@@ -200,7 +197,7 @@ LocPictureForm::PreparedPicture LocPictureForm::preparePicture(const QString& fi
     if (decoded.isNull())
         return {};
     const auto shown = fitSize(source.width(), source.height(), PreviewSide, PreviewHeight);
-    const double centre = PreviewSceneSize / 2.0;
+    const double centre = PicturePreview::Centre;
     PreparedPicture picture;
     picture.copy = decoded.scaled(copySizeFor(source), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                        .convertToFormat(QImage::Format_ARGB32);

@@ -4,11 +4,11 @@
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/LocPictureForm.h"
+#include "ui/dialogs/PicturePreview.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGridLayout>
@@ -45,8 +45,6 @@ const int PlaceLimit = 38;
 const int CommentLimit = 198;
 
 const int MaxPictures = 6;
-const int PreviewBound = 400;
-const double PreviewCentre = 210;
 
 enum PictureColumn {
     IdColumn = 0,
@@ -84,8 +82,8 @@ LocseenForm::LocseenForm(int entryId, int seriesId, QWidget* parent)
     , m_buttonBox(new QDialogButtonBox)
     , m_dateLabel(new QLabel(tr("Gesehen am:")))
     , m_seenDateField(new QDateEdit)
-    , m_previewScene(new QGraphicsScene(0, 0, 420, 420, this))
-    , m_previewView(new QGraphicsView(m_previewScene))
+    , m_previewScene(PicturePreview::createScene(this))
+    , m_previewView(PicturePreview::createView(m_previewScene))
 {
     m_commentLabel->setAlignment(Qt::AlignTop);
     m_commentField->setMaximumHeight(74);
@@ -210,14 +208,6 @@ void LocseenForm::layOut()
     group->setFont(QFont(DialogFont, 9));
     group->setLayout(grid);
 
-    m_previewScene->setBackgroundBrush(QBrush(Qt::lightGray, Qt::SolidPattern));
-    m_previewView->setRenderHints(
-        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    m_previewView->setOptimizationFlag(QGraphicsView::DontAdjustForAntialiasing);
-    // The whole 420 x 420 preview stays visible however narrow the screen is.
-    const int frame = 2 * m_previewView->frameWidth();
-    m_previewView->setMinimumSize(m_previewScene->sceneRect().size().toSize() + QSize(frame, frame));
-
     auto* main = new QHBoxLayout(this);
     main->addWidget(group);
     main->addWidget(m_previewView);
@@ -248,6 +238,8 @@ void LocseenForm::setupPictureTable()
     m_pictureTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pictureTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pictureTable->horizontalHeader()->setStretchLastSection(true);
+    // The copy's path is short and always of one form: shown whole.
+    m_pictureTable->horizontalHeader()->setSectionResizeMode(AuxPathColumn, QHeaderView::ResizeToContents);
     for (int column : { IdColumn, HeightColumn, WidthColumn, EntryColumn })
         m_pictureTable->setColumnHidden(column, true);
 }
@@ -479,12 +471,5 @@ void LocseenForm::showPicture(const QString& path)
         return;
     }
     file.close();
-    const QImage image = ImageFile::read(path);
-    const QPair<double, double> size
-        = LocPictureForm::fitSize(image.width(), image.height(), PreviewBound, PreviewBound);
-    const QImage scaled
-        = image.scaled(ImageFile::pixelSize(size.first, size.second), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(scaled));
-    item->setPos(PreviewCentre - size.first / 2, PreviewCentre - size.second / 2);
-    m_previewScene->addItem(item);
+    PicturePreview::showFitted(m_previewScene, ImageFile::read(path));
 }
