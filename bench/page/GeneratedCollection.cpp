@@ -194,4 +194,12 @@ int fillBenchmarkSeries(const QString& groupPicture)
     return series;
 }
 
+Workspace::Workspace()
+{
+    Startup::setPluginPath();
+    QDir::setCurrent(m_dir.path());
+    UserPrompt::install(&m_prompt);
+    m_ready = create();
+}
+
 }

@@ -4,6 +4,9 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
+
+#include "ui/dialogs/DialogPrompt.h"
 
 // A collection made up in the current working directory: data folders,
 // database, button images, and JPEG copies that look like photographs
@@ -33,5 +36,20 @@ inline constexpr int BenchmarkCopiesPerEntry = 6;
 inline constexpr int BenchmarkNumbers = 100;
 inline const QSize BenchmarkCopySize(750, 500);
 int fillBenchmarkSeries(const QString& groupPicture);
+
+// A fresh temporary working directory holding a new, empty collection,
+// with the real dialogs installed: where each benchmark program runs.
+class Workspace
+{
+public:
+    Workspace();
+    bool ready() const { return m_ready; }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    DialogPrompt m_prompt;
+    bool m_ready = false;
+};
 
 }

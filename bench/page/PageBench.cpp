@@ -1,8 +1,6 @@
 #include "GeneratedCollection.h"
 
-#include "app/Startup.h"
 #include "storage/ColorSetting.h"
-#include "ui/dialogs/DialogPrompt.h"
 #include "ui/mainwindow/ApplWindow.h"
 #include "ui/scene/EntryQuery.h"
 #include "ui/scene/Picture.h"
@@ -15,7 +13,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -111,12 +108,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Startup::setPluginPath();
-    QTemporaryDir work;
-    QDir::setCurrent(work.path());
-    DialogPrompt prompt;
-    UserPrompt::install(&prompt);
-    if (!GeneratedCollection::create())
+    GeneratedCollection::Workspace work;
+    if (!work.ready())
         return 1;
     QElapsedTimer generation;
     generation.start();

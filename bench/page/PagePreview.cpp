@@ -1,8 +1,6 @@
 #include "GeneratedCollection.h"
 
-#include "app/Startup.h"
 #include "storage/ColorSetting.h"
-#include "ui/dialogs/DialogPrompt.h"
 #include "ui/mainwindow/ApplWindow.h"
 #include "ui/scene/EntryQuery.h"
 #include "ui/scene/Picture.h"
@@ -13,7 +11,6 @@
 #include <QDate>
 #include <QDir>
 #include <QGraphicsView>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <memory>
@@ -103,12 +100,8 @@ void showView(const QStringList& arguments)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    Startup::setPluginPath();
-    QTemporaryDir work;
-    QDir::setCurrent(work.path());
-    DialogPrompt prompt;
-    UserPrompt::install(&prompt);
-    if (!GeneratedCollection::create())
+    GeneratedCollection::Workspace work;
+    if (!work.ready())
         return 1;
     fillCollection();
 

@@ -1,8 +1,6 @@
 #include "bench/page/GeneratedCollection.h"
 
-#include "app/Startup.h"
 #include "storage/ColorSetting.h"
-#include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/OptionDialog.h"
 #include "ui/mainwindow/ApplWindow.h"
 #include "ui/scene/Picture.h"
@@ -17,7 +15,6 @@
 #include <QGraphicsView>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
@@ -107,12 +104,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Startup::setPluginPath();
-    QTemporaryDir work;
-    QDir::setCurrent(work.path());
-    DialogPrompt prompt;
-    UserPrompt::install(&prompt);
-    if (!GeneratedCollection::create())
+    GeneratedCollection::Workspace work;
+    if (!work.ready())
         return 1;
     GeneratedCollection::fillBenchmarkSeries("./Data/Pictures/AuxFolder/group.jpg");
 
