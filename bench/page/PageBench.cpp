@@ -8,7 +8,6 @@
 #include "ui/scene/SceneNavigator.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>

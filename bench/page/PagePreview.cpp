@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QDir>
 #include <QGraphicsView>
 #include <QTextStream>
 

@@ -9,7 +9,6 @@
 #include "ui/scene/SceneNavigator.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QGraphicsView>
