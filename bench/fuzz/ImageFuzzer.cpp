@@ -19,7 +19,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -37,12 +36,12 @@ QString copyPath()
 QSqlRecord pictureRecord(const QString& path)
 {
     QSqlRecord record;
-    for (const char* name : {"pictAuxPath", "pictOrigPath"}) {
+    for (const char* name : { "pictAuxPath", "pictOrigPath" }) {
         QSqlField field(name, QMetaType(QMetaType::QString));
         field.setValue(path);
         record.append(field);
     }
-    for (const char* name : {"pictHeight", "pictWidth"}) {
+    for (const char* name : { "pictHeight", "pictWidth" }) {
         QSqlField field(name, QMetaType(QMetaType::Int));
         field.setValue(0);
         record.append(field);
@@ -63,8 +62,7 @@ bool within(const QImage& image, int width, int height)
 }
 
 // A fresh device over the input for each reading function.
-struct Input : QBuffer
-{
+struct Input : QBuffer {
     explicit Input(const QByteArray& data)
     {
         setData(data);
@@ -81,9 +79,8 @@ void readMemory(const QByteArray& data)
     const QImage full = ImageFile::read(&fullInput);
     if (!full.isNull()) {
         const auto preview = LocPictureForm::fitSize(full.width(), full.height(), FormPreviewBound, FormPreviewBound);
-        const QImage shown
-            = full.scaled(ImageFile::pixelSize(preview.first, preview.second), Qt::IgnoreAspectRatio,
-                          Qt::FastTransformation);
+        const QImage shown = full.scaled(
+            ImageFile::pixelSize(preview.first, preview.second), Qt::IgnoreAspectRatio, Qt::FastTransformation);
         require(!shown.isNull() && within(shown, FormPreviewBound, FormPreviewBound), "form preview within 400 x 400");
     }
 
@@ -128,7 +125,7 @@ void readFile(const QByteArray& data)
 
     const QSqlRecord record = pictureRecord(path);
     QGraphicsScene scene;
-    const QList<TilePicture*> tiles = TilePicture::makeTilePictures({record, record, record}, TileTop, EntryId);
+    const QList<TilePicture*> tiles = TilePicture::makeTilePictures({ record, record, record }, TileTop, EntryId);
     for (TilePicture* tile : tiles) {
         tile->place(&scene, EntryId);
         require(within(tile->scaledImage(), 300, 300), "tile photo within its column");

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the fuzzer's seed corpus: small PNG and JPEG files of a few
-sizes and kinds. PNGs are built here with zlib; JPEGs come from cjpeg
+sizes and kinds, and an icon file like the dialogs' window icon. PNGs
+are built here with zlib; JPEGs come from cjpeg
 (Debian's libjpeg-turbo-progs). Usage: make_seeds.py <folder>"""
 
 import os
@@ -43,6 +44,25 @@ def jpeg(folder, name, width, height, grey, options):
         subprocess.run(["cjpeg", *options, "-outfile", os.path.join(folder, name), source.name], check=True)
 
 
+def ico(entries):
+    """An icon file; entries are (width, height, image bytes), each a BMP
+    without its file header (height doubled for the AND mask) or a PNG."""
+    header = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    directory = b""
+    for width, height, data in entries:
+        directory += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return header + directory + b"".join(data for _, _, data in entries)
+
+
+def ico_bitmap(side):
+    info = struct.pack("<IiiHHIIiiII", 40, side, 2 * side, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = b"".join(bytes([x * 16, y * 16, 128, 255]) for y in range(side) for x in range(side))
+    mask = bytes(((side + 31) // 32) * 4 * side)
+    return info + pixels + mask
+
+
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     pngs = {
@@ -54,6 +74,7 @@ def main(folder):
                                  palette=bytes([0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255])),
         "rgb16-4x4.png": png(4, 4, 2, 16, lambda y: gradient(4, 6, y)),
         "pixel-1x1.png": png(1, 1, 2, 8, lambda y: b"\x10\x20\x30"),
+        "icon-16-and-8.ico": ico([(16, 16, ico_bitmap(16)), (8, 8, png(8, 8, 6, 8, lambda y: gradient(8, 4, y)))]),
     }
     for name, data in pngs.items():
         with open(os.path.join(folder, name), "wb") as out:
