@@ -4,8 +4,7 @@
 #include <QStringList>
 
 // The subdirectory names of one directory, listed once when built.
-class DirectoryLister
-{
+class DirectoryLister {
 public:
     explicit DirectoryLister(const QString& path);
 

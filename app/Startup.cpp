@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QIcon>
+#include <QMessageBox>
 
 #include <memory>
 
@@ -22,7 +22,7 @@ namespace Startup {
 void setPluginPath()
 {
     const QString appDir = QCoreApplication::applicationDirPath();
-    QCoreApplication::setLibraryPaths({appDir});
+    QCoreApplication::setLibraryPaths({ appDir });
     QCoreApplication::addLibraryPath(appDir + "/plugins");
 }
 
@@ -31,7 +31,7 @@ void ensureDataDirectories()
     DirectoryLister("./").ensureSubdirectory("./", "Data");
     DirectoryLister("./Data").ensureSubdirectory("./Data", "Pictures");
     const DirectoryLister pictures("./Data/Pictures");
-    for (const char* name : {"AuxFolder", "Folder001", "Folder002"})
+    for (const char* name : { "AuxFolder", "Folder001", "Folder002" })
         pictures.ensureSubdirectory("./Data/Pictures", name);
 }
 
@@ -40,7 +40,7 @@ bool openStorage()
     const bool existed = QFile::exists(Database::FilePath);
     if (!Database::openDatabase()) {
         QMessageBox::warning(nullptr, QObject::tr("Datenbankfehler Error"),
-                             QObject::tr("Das Verbinden funktioniert nicht!"), QMessageBox::Ok);
+            QObject::tr("Das Verbinden funktioniert nicht!"), QMessageBox::Ok);
         return false;
     }
     if (!existed)

@@ -13,8 +13,8 @@ ColorScheme::ColorScheme(int backgroundIndex)
 
 QList<QColor> ColorScheme::colorTable()
 {
-    return {QColor(Qt::gray),         QColor(Qt::white),         QColor(Qt::black),
-            QColor(185, 230, 255),    QColor(250, 255, 175),     QColor(145, 255, 200)};
+    return { QColor(Qt::gray), QColor(Qt::white), QColor(Qt::black), QColor(185, 230, 255), QColor(250, 255, 175),
+        QColor(145, 255, 200) };
 }
 
 void ColorScheme::setBackgroundColor(const QColor& color)

@@ -5,8 +5,7 @@
 
 // Background of the browsing scene and the tile, text and frame colours
 // that follow from it.
-class ColorScheme
-{
+class ColorScheme {
 public:
     explicit ColorScheme(int backgroundIndex);
 

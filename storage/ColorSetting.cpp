@@ -12,7 +12,7 @@ ColorSetting* singleton = nullptr;
 
 const char* ColorCategory = "COLOR-SETTING";
 const char* QueryCategory = "QUERY-Type";
-const char* QueryNames[] = {"SingleOrMulti", "InclPictures", "Sort"};
+const char* QueryNames[] = { "SingleOrMulti", "InclPictures", "Sort" };
 }
 
 ColorSetting* ColorSetting::instance()
@@ -36,7 +36,7 @@ ColorSetting::ColorSetting()
     , m_fontFamily("Arial")
 {
     for (const char* name : QueryNames)
-        m_querySettings.append({name, readSetting(QueryCategory, name)});
+        m_querySettings.append({ name, readSetting(QueryCategory, name) });
 }
 
 int ColorSetting::readSetting(const QString& category, const QString& name)
@@ -51,7 +51,8 @@ int ColorSetting::readSetting(const QString& category, const QString& name)
 bool ColorSetting::writeSetting(const QString& category, const QString& name, int value)
 {
     QSqlQuery query;
-    query.prepare(QString("UPDATE settings SET value = :val WHERE category = '%1' AND name = '%2'").arg(category, name));
+    query.prepare(
+        QString("UPDATE settings SET value = :val WHERE category = '%1' AND name = '%2'").arg(category, name));
     query.bindValue(":val", value);
     if (query.exec())
         return true;

@@ -13,8 +13,7 @@ class QGraphicsView;
 class SceneNavigator;
 class TileRecord;
 
-struct QuerySetting
-{
+struct QuerySetting {
     QString name;
     int value = 0;
 };
@@ -22,8 +21,7 @@ struct QuerySetting
 // What the whole user interface shares: colours, scene fonts, the
 // remembered query choices and the picture folder store. Read from table
 // settings when created, written back by destroy().
-class ColorSetting
-{
+class ColorSetting {
 public:
     static ColorSetting* instance();
     static void destroy();

@@ -55,7 +55,7 @@ const char* Probe = "SELECT COUNT(*) FROM sqlite_master";
 QSqlError prepareConnection(QSqlDatabase& db)
 {
     QSqlQuery query(db);
-    for (const char* statement : {Durability, Probe})
+    for (const char* statement : { Durability, Probe })
         if (!query.exec(statement))
             return query.lastError();
     return QSqlError();
@@ -87,9 +87,9 @@ void createTables()
     QSqlDatabase db = QSqlDatabase::database();
     db.transaction();
     QSqlQuery query;
-    const QStringList drops = {"DROP TABLE settings", "DROP TABLE loc_picture", "DROP TABLE loc_seen",
-                               "DROP TABLE loc_model", "DROP TABLE locomotive"};
-    for (const QStringList& group : {drops, createStatements(), defaultSettingsStatements()})
+    const QStringList drops = { "DROP TABLE settings", "DROP TABLE loc_picture", "DROP TABLE loc_seen",
+        "DROP TABLE loc_model", "DROP TABLE locomotive" };
+    for (const QStringList& group : { drops, createStatements(), defaultSettingsStatements() })
         for (const QString& statement : group)
             query.exec(statement);
     db.commit();

@@ -149,7 +149,7 @@ void LocDataManager::getLocGroups(int groupId, QList<QSqlRecord>& list)
 void LocDataManager::getLocPictureAt(int index, QList<QSqlRecord>& list)
 {
     const QString sql = QString("SELECT * FROM loc_picture WHERE %1 LIMIT 1 OFFSET %2").arg(EntryPicturesFilter);
-    for (int offset : {qMax(index, 0), 0}) {
+    for (int offset : { qMax(index, 0), 0 }) {
         QSqlQuery query;
         if (query.exec(sql.arg(offset)) && query.next()) {
             list.append(query.record());
@@ -215,8 +215,8 @@ QSqlError deleteEntryRows(int entryId)
     QSqlDatabase db = QSqlDatabase::database();
     if (!db.transaction())
         return db.lastError();
-    for (const QString& sql : {QString("DELETE FROM loc_picture WHERE locpictureid = %1").arg(entryId),
-                               QString("DELETE FROM loc_seen WHERE id = %1").arg(entryId)}) {
+    for (const QString& sql : { QString("DELETE FROM loc_picture WHERE locpictureid = %1").arg(entryId),
+             QString("DELETE FROM loc_seen WHERE id = %1").arg(entryId) }) {
         QSqlQuery query;
         query.prepare(sql);
         if (!query.exec()) {
@@ -251,8 +251,8 @@ bool LocDataManager::deleteLocseen(int entryId, QString& number, int& seriesId)
     // No read lock may stay while the question waits for the user.
     entry.finish();
 
-    const QString question =
-        QString("Eintrag %1 mit der Lok-Nummer %2 und alle dazugehörenden Bilder löschen?").arg(entryId).arg(number);
+    const QString question
+        = QString("Eintrag %1 mit der Lok-Nummer %2 und alle dazugehörenden Bilder löschen?").arg(entryId).arg(number);
     if (!UserPrompt::current()->confirm("Eintrag Entfernen", question))
         return false;
 

@@ -6,8 +6,7 @@
 
 // The one way the scene, the dialogs and the main window read and count
 // groups, series, entries and pictures, and delete an entry.
-class LocDataManager
-{
+class LocDataManager {
 public:
     static LocDataManager* instance();
 

@@ -6,8 +6,7 @@
 
 // Decides which numbered folder below ./Data/Pictures receives the next
 // entry-picture copies, and adds folders in pairs as the collection grows.
-class PictureFolderStore
-{
+class PictureFolderStore {
 public:
     // The folders are scanned when a folder is first asked for, not at
     // start-up: a large collection has tens of thousands of copies to count.

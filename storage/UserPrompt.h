@@ -4,8 +4,7 @@
 
 // What the storage layer needs to ask or tell the user. The UI layer
 // installs the real dialogs at start; tests install a recording double.
-class UserPrompt
-{
+class UserPrompt {
 public:
     virtual ~UserPrompt() = default;
 

@@ -27,18 +27,20 @@ using namespace SceneCollection;
 
 namespace {
 
-const char* AboutText =
-    "Version 1.1.<p><b>Einleitung</b><p>Die Anwendung soll dazu dienen, dass Fotos einer bereits vorliegenden "
-    "Fotosammlung, anhand von Angaben wie Baureihe und Nummer zusammengeführt werden können. Dies wird damit erreicht, "
-    "dass ein einzelnes sogenanntes Fotoereignis dokumentiert und mit den dazugehörenden Fotos erfasst wird. Somit "
-    "wird gewährleistet, dass diese, auch 'Einträge' genannt, nach gewissen Suchkriterien dargestellt werden können. "
-    "Dem Benutzer wird damit ermöglicht, dass er z.B. sämtliche Einträge einer Lokomotive mit einer bestimmten Nummer, "
-    "die er im Laufe der Zeit mehrere Male abgelichtet hat, auf einen Blick zu sehen bekommt.</p><p><b>Aufbaustruktur"
-    "</b><p>Damit eine optimale Übersicht erreicht werden kann, wird folgende Aufbaustruktur vorgegeben: "
-    "Baureihe-Gruppen welche eine oder mehrere Baureihen beinhalten. Z.B. kann eine Gruppe mit 'Krokodile' benannt "
-    "werden, darunter sind dann Baureihen wie 'Ce 6/8, Be 6/8 etc.' eingetragen. Unter einer 'Baureihe' werden dann "
-    "die entsprechenden 'Einträge' erfasst. Ein 'Eintrag' hält Name, Nummer, Ort, Datum und einen bis 200 Zeichen "
-    "langen Kommentar fest, sowie max. 6 Fotos.</p> ";
+const char* AboutText
+    = "Version 1.1.<p><b>Einleitung</b><p>Die Anwendung soll dazu dienen, dass Fotos einer bereits vorliegenden "
+      "Fotosammlung, anhand von Angaben wie Baureihe und Nummer zusammengeführt werden können. Dies wird damit "
+      "erreicht, "
+      "dass ein einzelnes sogenanntes Fotoereignis dokumentiert und mit den dazugehörenden Fotos erfasst wird. Somit "
+      "wird gewährleistet, dass diese, auch 'Einträge' genannt, nach gewissen Suchkriterien dargestellt werden können. "
+      "Dem Benutzer wird damit ermöglicht, dass er z.B. sämtliche Einträge einer Lokomotive mit einer bestimmten "
+      "Nummer, "
+      "die er im Laufe der Zeit mehrere Male abgelichtet hat, auf einen Blick zu sehen bekommt.</p><p><b>Aufbaustruktur"
+      "</b><p>Damit eine optimale Übersicht erreicht werden kann, wird folgende Aufbaustruktur vorgegeben: "
+      "Baureihe-Gruppen welche eine oder mehrere Baureihen beinhalten. Z.B. kann eine Gruppe mit 'Krokodile' benannt "
+      "werden, darunter sind dann Baureihen wie 'Ce 6/8, Be 6/8 etc.' eingetragen. Unter einer 'Baureihe' werden dann "
+      "die entsprechenden 'Einträge' erfasst. Ein 'Eintrag' hält Name, Nummer, Ort, Datum und einen bis 200 Zeichen "
+      "langen Kommentar fest, sowie max. 6 Fotos.</p> ";
 
 PictureScene* currentScene()
 {
@@ -81,7 +83,7 @@ QList<int> shownEntries(QGraphicsScene* scene)
     QList<std::pair<qreal, int>> edits;
     for (Picture* picture : itemsOf<Picture>(scene))
         if (picture->kind() == EditButton)
-            edits.append({picture->pos().y(), picture->id()});
+            edits.append({ picture->pos().y(), picture->id() });
     std::sort(edits.begin(), edits.end());
     QList<int> ids;
     for (const auto& edit : edits)
@@ -108,8 +110,7 @@ bool boxesAre(QGraphicsScene* scene, const QColor& color)
 
 }
 
-class tst_ApplWindow : public QObject
-{
+class tst_ApplWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -237,11 +238,11 @@ void tst_ApplWindow::toolBarsAndColourMenu()
     QStringList exitBar;
     for (QAction* action : bars.at(0)->actions())
         exitBar.append(action->isSeparator() ? "|" : action->text());
-    QCOMPARE(exitBar, QStringList({"Beenden", "|"}));
+    QCOMPARE(exitBar, QStringList({ "Beenden", "|" }));
     QStringList backgroundBar;
     for (QAction* action : bars.at(1)->actions())
         backgroundBar.append(action->isSeparator() ? "|" : action->text());
-    QCOMPARE(backgroundBar.mid(1), QStringList({"|", "Baureihe-Gruppen bearbeiten", "|", "Info", "|"}));
+    QCOMPARE(backgroundBar.mid(1), QStringList({ "|", "Baureihe-Gruppen bearbeiten", "|", "Info", "|" }));
     QCOMPARE(actionNamed(m_window.get(), "Beenden")->shortcut(), QKeySequence("Ctrl+Q"));
 
     QToolButton* button = backgroundButton(m_window.get());
@@ -254,7 +255,7 @@ void tst_ApplWindow::toolBarsAndColourMenu()
         colors.append(action->data().value<QColor>());
         QCOMPARE(action->icon().pixmap(QSize(75, 50)).toImage().pixelColor(37, 25), colors.last());
     }
-    QCOMPARE(texts, QStringList({"grau", "weiss", "schwarz", "blau", "gelb", "grün"}));
+    QCOMPARE(texts, QStringList({ "grau", "weiss", "schwarz", "blau", "gelb", "grün" }));
     QCOMPARE(colors, ColorScheme::colorTable());
     QCOMPARE(button->menu()->defaultAction()->text(), QString("grau"));
     QCOMPARE(iconBand(m_window.get()), QColor(Qt::gray));
@@ -374,7 +375,7 @@ void tst_ApplWindow::backgroundChangeRebuilds()
         currentScene()->setQuery(EntryQuery(m_seriesId, false, false, "Datum"));
         currentScene()->showEntries(false);
         PictureScene::handlePress(pictureOf(currentScene(), MoreButton));
-        QCOMPARE(shownEntries(currentScene()), QList<int>({41}));
+        QCOMPARE(shownEntries(currentScene()), QList<int>({ 41 }));
     } else if (state == "number view") {
         numberView();
     }
@@ -395,14 +396,14 @@ void tst_ApplWindow::backgroundChangeRebuilds()
         QCOMPARE(shownEntries(scene).size(), 40);
         QCOMPARE(shownEntries(scene).first(), 1);
     } else {
-        QCOMPARE(shownEntries(scene), QList<int>({2, 3, 4}));
+        QCOMPARE(shownEntries(scene), QList<int>({ 2, 3, 4 }));
         QVERIFY(scene->backgroundChanged());
         PictureScene::handlePress(pictureOf(scene, BackButton));
         PictureScene* level0 = currentScene();
         QCOMPARE(level0->level(), 0);
         QCOMPARE(level0->backgroundBrush(), QBrush(Qt::black, Qt::SolidPattern));
         QVERIFY(boxesAre(level0, Qt::darkGray));
-        QCOMPARE(shownEntries(level0), QList<int>({1, 2, 5}));
+        QCOMPARE(shownEntries(level0), QList<int>({ 1, 2, 5 }));
     }
 }
 
@@ -417,10 +418,10 @@ void tst_ApplWindow::backgroundChangeAfterDeletingInTheNumberView()
         if (picture->kind() == DeleteButton && picture->id() == 1)
             firstDelete = picture;
     PictureScene::handlePress(firstDelete);
-    QCOMPARE(shownEntries(currentScene()), QList<int>({2, 3}));
+    QCOMPARE(shownEntries(currentScene()), QList<int>({ 2, 3 }));
 
     actionNamed(m_window.get(), "blau")->trigger();
-    QCOMPARE(shownEntries(currentScene()), QList<int>({2, 3}));
+    QCOMPARE(shownEntries(currentScene()), QList<int>({ 2, 3 }));
     QVERIFY(boxesAre(currentScene(), QColor(222, 222, 222)));
 }
 

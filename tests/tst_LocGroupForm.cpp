@@ -76,8 +76,7 @@ int groupButtons(PictureScrollList& list)
 
 }
 
-class TestLocGroupForm : public QObject
-{
+class TestLocGroupForm : public QObject {
     Q_OBJECT
 
 private slots:
@@ -141,8 +140,8 @@ void TestLocGroupForm::groupWindowLayout()
     QCOMPARE(box->font().pointSize(), 9);
     QCOMPARE(form.focusWidget(), form.findChild<QLineEdit*>());
 
-    for (const QString& action : QStringList { "Speichern", "Bild zuweisen", "Bild zeigen", "Bild austauschen",
-                                               "Baureihen", "Gruppe entfernen" })
+    for (const QString& action : QStringList {
+             "Speichern", "Bild zuweisen", "Bild zeigen", "Bild austauschen", "Baureihen", "Gruppe entfernen" })
         QVERIFY2(roleOf(&form, action) == QDialogButtonBox::ActionRole, qPrintable(action));
     QCOMPARE(roleOf(&form, "Schliessen"), QDialogButtonBox::AcceptRole);
 
@@ -156,8 +155,8 @@ void TestLocGroupForm::groupWindowLayout()
     auto* preview = form.findChild<QGraphicsView*>();
     QCOMPARE(preview->sceneRect(), QRectF(0, 0, 420, 420));
     QCOMPARE(preview->scene()->backgroundBrush(), QBrush(Qt::lightGray, Qt::SolidPattern));
-    const QPainter::RenderHints hints = QPainter::Antialiasing | QPainter::TextAntialiasing
-        | QPainter::SmoothPixmapTransform;
+    const QPainter::RenderHints hints
+        = QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform;
     QCOMPARE(preview->renderHints() & hints, hints);
     QVERIFY(preview->optimizationFlags() & QGraphicsView::DontAdjustForAntialiasing);
 }
@@ -170,7 +169,7 @@ void TestLocGroupForm::buttonEnabling()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QStringList actions { "Speichern", "Bild zuweisen", "Bild zeigen", "Bild austauschen", "Baureihen",
-                                "Gruppe entfernen" };
+        "Gruppe entfernen" };
     for (const QString& action : actions)
         QVERIFY2(!button(&form, action)->isEnabled(), qPrintable(action));
 
@@ -194,7 +193,8 @@ void TestLocGroupForm::addGroupWithPicture_data()
     QTest::addColumn<QString>("stored");
 
     const QString loco = QString::fromUtf8("\xF0\x9F\x9A\x82");
-    QTest::newRow("plain") << "Ellok" << "Ellok";
+    QTest::newRow("plain") << "Ellok"
+                           << "Ellok";
     QTest::newRow("quotes and semicolons") << "O'Neil \"E\"; DROP TABLE locomotive;--"
                                            << "O'Neil \"E\"; DROP TABLE locomotive;--";
     QTest::newRow("umlauts and emoji") << QString::fromUtf8("Dampfloks Ä Ö Ü ß ") + loco
@@ -401,10 +401,14 @@ void TestLocGroupForm::deleteGroup_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("boxTitle");
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("group with a series") << true << "OK" << "Daten vorhanden" << false;
-    QTest::newRow("empty group, Ja") << false << "Ja" << "Gruppe entfernen" << true;
-    QTest::newRow("empty group, Nein") << false << "Nein" << "Gruppe entfernen" << false;
-    QTest::newRow("empty group, Escape") << false << "Escape" << "Gruppe entfernen" << false;
+    QTest::newRow("group with a series") << true << "OK"
+                                         << "Daten vorhanden" << false;
+    QTest::newRow("empty group, Ja") << false << "Ja"
+                                     << "Gruppe entfernen" << true;
+    QTest::newRow("empty group, Nein") << false << "Nein"
+                                       << "Gruppe entfernen" << false;
+    QTest::newRow("empty group, Escape") << false << "Escape"
+                                         << "Gruppe entfernen" << false;
 }
 
 void TestLocGroupForm::deleteGroup()
@@ -433,7 +437,7 @@ void TestLocGroupForm::deleteGroup()
     QCOMPARE(answerer.seen.first().title, boxTitle);
     if (withSeries)
         QCOMPARE(answerer.seen.first().text,
-                 QString("Die Gruppe kann nicht entfernt werden, da sich noch Baureihen darunter befinden!"));
+            QString("Die Gruppe kann nicht entfernt werden, da sich noch Baureihen darunter befinden!"));
     else
         QCOMPARE(answerer.seen.first().buttons, (QStringList { "Ja", "Nein" }));
 

@@ -28,8 +28,7 @@ QLineEdit* nameField(QWidget* form)
 
 }
 
-class TestLocModelForm : public QObject
-{
+class TestLocModelForm : public QObject {
     Q_OBJECT
 
 private slots:
@@ -122,8 +121,10 @@ void TestLocModelForm::addNewSeries_data()
     QTest::addColumn<QString>("stored");
 
     const QString loco = QString::fromUtf8("\xF0\x9F\x9A\x82");
-    QTest::newRow("plain") << "E 10" << "E 10";
-    QTest::newRow("quotes and semicolons") << "BR '01\"; DELETE FROM loc_model;--" << "BR '01\"; DELETE FROM loc_model;--";
+    QTest::newRow("plain") << "E 10"
+                           << "E 10";
+    QTest::newRow("quotes and semicolons") << "BR '01\"; DELETE FROM loc_model;--"
+                                           << "BR '01\"; DELETE FROM loc_model;--";
     QTest::newRow("umlauts and emoji") << QString::fromUtf8("Triebwagen Ä ö ü ß ") + loco
                                        << QString::fromUtf8("Triebwagen Ä ö ü ß ") + loco;
     QTest::newRow("39 characters") << QString(38, 'a') + "b" << QString(38, 'a');
@@ -207,10 +208,14 @@ void TestLocModelForm::deleteSeries_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("boxTitle");
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("series with an entry") << true << "OK" << "Daten vorhanden" << false;
-    QTest::newRow("empty series, Ja") << false << "Ja" << "Baureihe entfernen" << true;
-    QTest::newRow("empty series, Nein") << false << "Nein" << "Baureihe entfernen" << false;
-    QTest::newRow("empty series, Escape") << false << "Escape" << "Baureihe entfernen" << false;
+    QTest::newRow("series with an entry") << true << "OK"
+                                          << "Daten vorhanden" << false;
+    QTest::newRow("empty series, Ja") << false << "Ja"
+                                      << "Baureihe entfernen" << true;
+    QTest::newRow("empty series, Nein") << false << "Nein"
+                                        << "Baureihe entfernen" << false;
+    QTest::newRow("empty series, Escape") << false << "Escape"
+                                          << "Baureihe entfernen" << false;
 }
 
 // The group's only series: removing it empties the table, whose header
@@ -238,7 +243,7 @@ void TestLocModelForm::deleteSeries()
     QCOMPARE(answerer.seen.first().title, boxTitle);
     if (withEntry)
         QCOMPARE(answerer.seen.first().text,
-                 QString("Die Baureihe kann nicht entfernt werden, da sich noch Lok-Einträge darunter befinden!"));
+            QString("Die Baureihe kann nicht entfernt werden, da sich noch Lok-Einträge darunter befinden!"));
     else
         QCOMPARE(answerer.seen.first().buttons, (QStringList { "Ja", "Nein" }));
 

@@ -31,8 +31,7 @@ void collectDebugLines(QtMsgType type, const QMessageLogContext& context, const 
 }
 
 // A view on scene that shows its top-left 600 x 400 pixels unscaled.
-class SceneView : public QGraphicsView
-{
+class SceneView : public QGraphicsView {
 public:
     explicit SceneView(QGraphicsScene* scene)
         : QGraphicsView(scene)
@@ -69,8 +68,7 @@ QPixmap filledPixmap(const QSize& size, const QColor& color)
 
 }
 
-class PictureTest : public QObject
-{
+class PictureTest : public QObject {
     Q_OBJECT
 
 public slots:
@@ -154,7 +152,7 @@ void PictureTest::buttonImages()
     const QImage odd = TestSupport::writeImage("images/" + file, 61, 47, "PNG");
     const Picture stretched(kind);
     QCOMPARE(stretched.picture().toImage().convertToFormat(QImage::Format_RGB32),
-             odd.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32));
+        odd.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32));
 }
 
 void PictureTest::unusableButtonImage_data()
@@ -211,8 +209,8 @@ void PictureTest::hitArea()
     QFETCH(bool, hit);
 
     QGraphicsScene scene;
-    Picture* item = photo ? new Picture(filledPixmap(QSize(300, 200), Qt::red), "copy.jpg", "own.jpg")
-                          : new Picture(EditButton);
+    Picture* item
+        = photo ? new Picture(filledPixmap(QSize(300, 200), Qt::red), "copy.jpg", "own.jpg") : new Picture(EditButton);
     scene.addItem(item);
     const QPointF position(100, 100);
     item->setPos(position);
@@ -282,7 +280,7 @@ void PictureTest::doubleClickOnPhoto()
     view.doubleClick(QPointF(250, 200));
 
     if (message.isEmpty()) {
-        QCOMPARE(m_openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QCOMPARE(m_openedUrls, QList<QUrl> { QUrl::fromLocalFile(path) });
         QVERIFY(answerer.seen.isEmpty());
         return;
     }
@@ -292,7 +290,7 @@ void PictureTest::doubleClickOnPhoto()
     QCOMPARE(answerer.seen[0].className, "QMessageBox");
     QCOMPARE(answerer.seen[0].title, "Datei-Fehler");
     QCOMPARE(answerer.seen[0].text, message);
-    QCOMPARE(answerer.seen[0].buttons, QStringList{"OK"});
+    QCOMPARE(answerer.seen[0].buttons, QStringList { "OK" });
 }
 
 void PictureTest::addText_data()

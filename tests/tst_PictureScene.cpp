@@ -1,7 +1,7 @@
 #include "storage/ColorSetting.h"
 #include "storage/LocDataManager.h"
-#include "support/SceneCollection.h"
 #include "support/ModalAnswerer.h"
+#include "support/SceneCollection.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/OptionDialog.h"
@@ -26,8 +26,7 @@ namespace {
 
 // The user's edit in the entry form: the entry's place changes, or with a
 // new number given, its number as well.
-class EditingPrompt : public RecordingPrompt
-{
+class EditingPrompt : public RecordingPrompt {
 public:
     bool editEntry(int entryId, int* resultEntryId, QString* number) override
     {
@@ -103,8 +102,7 @@ QComboBox* comboOffering(QWidget* dialog, const QString& item)
 
 }
 
-class tst_PictureScene : public QObject
-{
+class tst_PictureScene : public QObject {
     Q_OBJECT
 
 private slots:
@@ -216,8 +214,8 @@ void tst_PictureScene::paging_data()
     QTest::addColumn<int>("badges");
     QTest::addColumn<QString>("label");
 
-    QTest::newRow("40 entries fit one page") << 40 << 0 << 0 << false << false << 1 << 0 << range(1, 40) << false
-                                             << 0 << " 40 Einträge laden...";
+    QTest::newRow("40 entries fit one page")
+        << 40 << 0 << 0 << false << false << 1 << 0 << range(1, 40) << false << 0 << " 40 Einträge laden...";
     QTest::newRow("41 entries, page 1") << 41 << 0 << 0 << false << false << 1 << 0 << range(1, 40) << true << 0
                                         << "40 von 41 Einträge laden...";
     QTest::newRow("41 entries, more") << 41 << 0 << 0 << false << false << 1 << 1 << range(41, 41) << false << 0
@@ -320,11 +318,11 @@ void tst_PictureScene::sortOrders_data()
     QTest::addColumn<bool>("onlyOnce");
     QTest::addColumn<QList<int>>("entries");
 
-    QTest::newRow("Datum") << "Datum" << false << QList<int>{5, 2, 3, 1, 4, 6};
-    QTest::newRow("Datum, nur einmal: first sighting") << "Datum" << true << QList<int>{5, 2, 3};
-    QTest::newRow("Nummer, dates ascend") << "Nummer" << false << QList<int>{2, 4, 6, 3, 1, 5};
-    QTest::newRow("Nummer, nur einmal: latest sighting") << "Nummer" << true << QList<int>{6, 1, 5};
-    QTest::newRow("Ort") << "Ort" << false << QList<int>{3, 6, 5, 2, 1, 4};
+    QTest::newRow("Datum") << "Datum" << false << QList<int> { 5, 2, 3, 1, 4, 6 };
+    QTest::newRow("Datum, nur einmal: first sighting") << "Datum" << true << QList<int> { 5, 2, 3 };
+    QTest::newRow("Nummer, dates ascend") << "Nummer" << false << QList<int> { 2, 4, 6, 3, 1, 5 };
+    QTest::newRow("Nummer, nur einmal: latest sighting") << "Nummer" << true << QList<int> { 6, 1, 5 };
+    QTest::newRow("Ort") << "Ort" << false << QList<int> { 3, 6, 5, 2, 1, 4 };
 }
 
 void tst_PictureScene::sortOrders()
@@ -410,8 +408,8 @@ void tst_PictureScene::rightButtonDeleteAsksFirst_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QList<int>>("entries");
-    QTest::newRow("Ja") << "Ja" << QList<int>{1, 3};
-    QTest::newRow("Nein") << "Nein" << QList<int>{1, 2, 3};
+    QTest::newRow("Ja") << "Ja" << QList<int> { 1, 3 };
+    QTest::newRow("Nein") << "Nein" << QList<int> { 1, 2, 3 };
 }
 
 void tst_PictureScene::rightButtonDeleteAsksFirst()
@@ -454,13 +452,13 @@ void tst_PictureScene::arrowsPageThroughThePictures()
             keys.append(photo->key());
         return keys;
     };
-    QCOMPARE(photoKeys(), QStringList({"80-0", "80-0"}));
+    QCOMPARE(photoKeys(), QStringList({ "80-0", "80-0" }));
     QVERIFY(picturesOf(scene, LeftArrow).isEmpty());
     const QList<Picture*> right = picturesOf(scene, RightArrow);
     QCOMPARE(right.size(), 1);
 
     press(right.first());
-    QCOMPARE(photoKeys(), QStringList({"80-2"}));
+    QCOMPARE(photoKeys(), QStringList({ "80-2" }));
     QCOMPARE(picturesOf(scene, Photo).first()->pos(), QPointF(415, 80));
     QCOMPARE(picturesOf(scene, Photo).first()->imagePath(), QString("./Data/Pictures/Folder001/copy3.jpg"));
     QVERIFY(picturesOf(scene, RightArrow).isEmpty());
@@ -469,7 +467,7 @@ void tst_PictureScene::arrowsPageThroughThePictures()
     QCOMPARE(left.first()->pos(), QPointF(390, 80 + 100 - 50));
 
     press(left.first());
-    QCOMPARE(photoKeys(), QStringList({"80-0", "80-0"}));
+    QCOMPARE(photoKeys(), QStringList({ "80-0", "80-0" }));
     QCOMPARE(picturesOf(scene, RightArrow).size(), 1);
     QVERIFY(picturesOf(scene, LeftArrow).isEmpty());
 }
@@ -482,7 +480,7 @@ void tst_PictureScene::countBadgeOpensTheNumberView()
     addEntry(m_seriesId, "200", QDate(2021, 2, 1));
     list(true, false, "Datum");
     PictureScene* level0 = currentScene();
-    QCOMPARE(shownEntries(level0), QList<int>({1, 4}));
+    QCOMPARE(shownEntries(level0), QList<int>({ 1, 4 }));
     const QList<Picture*> badges = picturesOf(level0, CountBadge);
     QCOMPARE(badges.size(), 1);
     QCOMPARE(badges.first()->text(), QString("100"));
@@ -496,7 +494,7 @@ void tst_PictureScene::countBadgeOpensTheNumberView()
     QCOMPARE(level0->savedPosition(), QPointF(283, 80 + 90 - 25));
     QCOMPARE(level1->originEntryId(), 1);
     QCOMPARE(caption(level1)->toPlainText(), QString("3 Einträge der Re 460 100"));
-    QCOMPARE(shownEntries(level1), QList<int>({1, 2, 3}));
+    QCOMPARE(shownEntries(level1), QList<int>({ 1, 2, 3 }));
     QVERIFY(picturesOf(level1, CountBadge).isEmpty());
     QCOMPARE(picturesOf(level1, BackButton).size(), 1);
     QCOMPARE(picturesOf(level1, BackButton).first()->pos(), QPointF(10, 22));
@@ -516,10 +514,10 @@ void tst_PictureScene::backRebuildsOnlyAfterChanges_data()
     QTest::addColumn<int>("badgeCount");
 
     QTest::newRow("nothing done") << QStringList() << false << 3;
-    QTest::newRow("edit of another entry") << QStringList({"edit 2"}) << false << 3;
-    QTest::newRow("edit of the opening entry") << QStringList({"edit 1"}) << true << 3;
-    QTest::newRow("delete") << QStringList({"delete 3"}) << true << 2;
-    QTest::newRow("delete, then edit of another") << QStringList({"delete 3", "edit 2"}) << true << 2;
+    QTest::newRow("edit of another entry") << QStringList({ "edit 2" }) << false << 3;
+    QTest::newRow("edit of the opening entry") << QStringList({ "edit 1" }) << true << 3;
+    QTest::newRow("delete") << QStringList({ "delete 3" }) << true << 2;
+    QTest::newRow("delete, then edit of another") << QStringList({ "delete 3", "edit 2" }) << true << 2;
 }
 
 void tst_PictureScene::backRebuildsOnlyAfterChanges()
@@ -572,7 +570,7 @@ void tst_PictureScene::pressesWithoutEffect()
 
     QCOMPARE(currentScene(), level1);
     QVERIFY(!level1Caption.isNull());
-    QCOMPARE(shownEntries(level1), QList<int>({1, 2}));
+    QCOMPARE(shownEntries(level1), QList<int>({ 1, 2 }));
 }
 
 void tst_PictureScene::navigatorEnds()

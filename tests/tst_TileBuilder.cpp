@@ -79,8 +79,7 @@ QFont fontAt(int index)
 
 }
 
-class tst_TileBuilder : public QObject
-{
+class tst_TileBuilder : public QObject {
     Q_OBJECT
 
 private slots:
@@ -168,7 +167,7 @@ void tst_TileBuilder::tileGeometry()
     qDeleteAll(tile.tilePictures());
     tile.release();
 
-    QList<QRectF> expectedBoxes{QRectF(30, t, 355, height)};
+    QList<QRectF> expectedBoxes { QRectF(30, t, 355, height) };
     if (photos == 0)
         expectedBoxes.append(QRectF(415, t + 10, 624, 70));
     QCOMPARE(boxes(&m_scene), expectedBoxes);
@@ -182,17 +181,16 @@ void tst_TileBuilder::tileGeometry()
         QCOMPARE(box->brush(), QBrush(colors.tileColor(), Qt::SolidPattern));
     }
 
-    struct Expected
-    {
+    struct Expected {
         int x, y, font;
         QString text;
         int width;
     };
     const QString date = "So, " + QLocale::system().toString(QDate(2021, 3, 7), QLocale::ShortFormat);
-    const Expected comment = photos > 0 ? Expected{38, t + 75, 4, LongComment, 350}
-                                        : Expected{420, t + 15, 4, LongComment, 610};
-    for (const Expected& e : {Expected{38, t + 7, 0, "Re 4/4", -1}, Expected{168, t + 7, 0, "11234", -1},
-                              Expected{38, t + 41, 1, "Erstfeld", -1}, Expected{238, t + 43, 3, date, -1}, comment}) {
+    const Expected comment
+        = photos > 0 ? Expected { 38, t + 75, 4, LongComment, 350 } : Expected { 420, t + 15, 4, LongComment, 610 };
+    for (const Expected& e : { Expected { 38, t + 7, 0, "Re 4/4", -1 }, Expected { 168, t + 7, 0, "11234", -1 },
+             Expected { 38, t + 41, 1, "Erstfeld", -1 }, Expected { 238, t + 43, 3, date, -1 }, comment }) {
         TextItem* text = textAt(&m_scene, e.x, e.y);
         QVERIFY2(text, qPrintable(QString("no text at %1, %2").arg(e.x).arg(e.y)));
         QCOMPARE(text->toPlainText(), e.text);
@@ -328,7 +326,7 @@ void tst_TileBuilder::startView()
     addPicture(id, width, height, writeCopy);
     StartView::showSinglePicture(&m_scene, entryRecord(id), pictureRecord(id));
 
-    QCOMPARE(boxes(&m_scene), QList<QRectF>{QRectF(550 + h, 40, 400, 180)});
+    QCOMPARE(boxes(&m_scene), QList<QRectF> { QRectF(550 + h, 40, 400, 180) });
     QCOMPARE(textAt(&m_scene, 558 + h, 62)->toPlainText(), QString("Re 4/4"));
     QCOMPARE(textAt(&m_scene, 688 + h, 62)->toPlainText(), QString("11234"));
     QCOMPARE(textAt(&m_scene, 688 + h, 62)->tag(), id);
@@ -356,8 +354,10 @@ void tst_TileBuilder::statistics_data()
     QTest::addColumn<QString>("seriesLine");
     QTest::addColumn<QString>("picturesLine");
 
-    QTest::newRow("empty database") << false << "0 Baureihen in 0 Gruppen" << "0 Bilder in 0 Einträgen";
-    QTest::newRow("group pictures not counted") << true << "3 Baureihen in 2 Gruppen" << "2 Bilder in 4 Einträgen";
+    QTest::newRow("empty database") << false << "0 Baureihen in 0 Gruppen"
+                                    << "0 Bilder in 0 Einträgen";
+    QTest::newRow("group pictures not counted") << true << "3 Baureihen in 2 Gruppen"
+                                                << "2 Bilder in 4 Einträgen";
 }
 
 void tst_TileBuilder::statistics()
@@ -396,7 +396,7 @@ void tst_TileBuilder::weekdayNames_data()
 {
     QTest::addColumn<int>("day");
     QTest::addColumn<QString>("name");
-    const QStringList names{"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa", "So", "So"};
+    const QStringList names { "So", "Mo", "Di", "Mi", "Do", "Fr", "Sa", "So", "So" };
     for (int day = 0; day <= 8; ++day)
         QTest::addRow("%d", day) << day << names.at(day);
 }

@@ -95,8 +95,7 @@ QList<Picture*> picturesOfKind(QGraphicsScene& scene, bool photos)
 
 }
 
-class TilePictureTest : public QObject
-{
+class TilePictureTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -160,7 +159,7 @@ void TilePictureTest::fitInto()
     QFETCH(QSizeF, fitted);
     const QSizeF result = TilePicture::fitInto(size.width(), size.height(), bound);
     QVERIFY2(qAbs(result.width() - fitted.width()) < 1e-9 && qAbs(result.height() - fitted.height()) < 1e-9,
-             qPrintable(QString("%1 x %2").arg(result.width(), 0, 'f', 4).arg(result.height(), 0, 'f', 4)));
+        qPrintable(QString("%1 x %2").arg(result.width(), 0, 'f', 4).arg(result.height(), 0, 'f', 4)));
 }
 
 void TilePictureTest::layout_data()
@@ -173,23 +172,23 @@ void TilePictureTest::layout_data()
 
     const QSize landscape(750, 500);
     const QSize portrait(500, 750);
-    QTest::newRow("750x500") << QList<QSize>{landscape} << 0 << QSizeF(300, 200) << QPoint(415, Top) << false;
+    QTest::newRow("750x500") << QList<QSize> { landscape } << 0 << QSizeF(300, 200) << QPoint(415, Top) << false;
     QTest::newRow("750x500 beside a portrait")
-        << QList<QSize>{landscape, portrait} << 0 << QSizeF(300, 200) << QPoint(415, Top) << true;
+        << QList<QSize> { landscape, portrait } << 0 << QSizeF(300, 200) << QPoint(415, Top) << true;
     QTest::newRow("640x360 centred in the band")
-        << QList<QSize>{QSize(640, 360)} << 0 << QSizeF(300, 168.75) << QPoint(415, Top + 16) << false;
+        << QList<QSize> { QSize(640, 360) } << 0 << QSizeF(300, 168.75) << QPoint(415, Top + 16) << false;
     QTest::newRow("800x600 centred in the column")
-        << QList<QSize>{QSize(800, 600)} << 0 << QSizeF(800.0 / 3, 200) << QPoint(415 + 16, Top) << false;
-    QTest::newRow("500x750 portrait") << QList<QSize>{portrait} << 0 << QSizeF(133.32, 199.98)
+        << QList<QSize> { QSize(800, 600) } << 0 << QSizeF(800.0 / 3, 200) << QPoint(415 + 16, Top) << false;
+    QTest::newRow("500x750 portrait") << QList<QSize> { portrait } << 0 << QSizeF(133.32, 199.98)
                                       << QPoint(415 + 83, Top) << true;
-    QTest::newRow("250x220 kept") << QList<QSize>{QSize(250, 220)} << 0 << QSizeF(250, 220) << QPoint(415 + 25, Top)
+    QTest::newRow("250x220 kept") << QList<QSize> { QSize(250, 220) } << 0 << QSizeF(250, 220) << QPoint(415 + 25, Top)
                                   << false;
     QTest::newRow("right column 640x360")
-        << QList<QSize>{landscape, QSize(640, 360)} << 1 << QSizeF(300, 168.75) << QPoint(740, Top + 16) << false;
+        << QList<QSize> { landscape, QSize(640, 360) } << 1 << QSizeF(300, 168.75) << QPoint(740, Top + 16) << false;
     QTest::newRow("right column portrait")
-        << QList<QSize>{landscape, portrait} << 1 << QSizeF(133.32, 199.98) << QPoint(740 + 83, Top) << true;
+        << QList<QSize> { landscape, portrait } << 1 << QSizeF(133.32, 199.98) << QPoint(740 + 83, Top) << true;
     QTest::newRow("third picture back in the left column")
-        << QList<QSize>{landscape, landscape, QSize(800, 600)} << 2 << QSizeF(800.0 / 3, 200)
+        << QList<QSize> { landscape, landscape, QSize(800, 600) } << 2 << QSizeF(800.0 / 3, 200)
         << QPoint(415 + 16, Top) << false;
 }
 
@@ -231,14 +230,15 @@ void TilePictureTest::keysAndArrows_data()
 
     const int none = -1;
     QTest::newRow("2 pictures: one pair, no arrows")
-        << 2 << QStringList{SinglePairKey, SinglePairKey} << QList<int>{none, none};
-    QTest::newRow("3 pictures") << 3 << QStringList{"80-0", "80-0", "80-2"} << QList<int>{none, RightArrow, LeftArrow};
+        << 2 << QStringList { SinglePairKey, SinglePairKey } << QList<int> { none, none };
+    QTest::newRow("3 pictures") << 3 << QStringList { "80-0", "80-0", "80-2" }
+                                << QList<int> { none, RightArrow, LeftArrow };
     QTest::newRow("4 pictures: no way on from the second pair")
-        << 4 << QStringList{"80-0", "80-0", "80-2", "80-2"} << QList<int>{none, RightArrow, LeftArrow, none};
-    QTest::newRow("5 pictures") << 5 << QStringList{"80-0", "80-0", "80-2", "80-2", "80-4"}
-                                << QList<int>{none, RightArrow, LeftArrow, RightArrow, LeftArrow};
-    QTest::newRow("6 pictures") << 6 << QStringList{"80-0", "80-0", "80-2", "80-2", "80-4", "80-4"}
-                                << QList<int>{none, RightArrow, LeftArrow, RightArrow, LeftArrow, none};
+        << 4 << QStringList { "80-0", "80-0", "80-2", "80-2" } << QList<int> { none, RightArrow, LeftArrow, none };
+    QTest::newRow("5 pictures") << 5 << QStringList { "80-0", "80-0", "80-2", "80-2", "80-4" }
+                                << QList<int> { none, RightArrow, LeftArrow, RightArrow, LeftArrow };
+    QTest::newRow("6 pictures") << 6 << QStringList { "80-0", "80-0", "80-2", "80-2", "80-4", "80-4" }
+                                << QList<int> { none, RightArrow, LeftArrow, RightArrow, LeftArrow, none };
 }
 
 // Portrait copies are narrower than their column, so the arrows show
@@ -282,10 +282,10 @@ void TilePictureTest::missingCopy_data()
     QTest::addColumn<QStringList>("keys");
 
     QTest::newRow("first of three: pictures 1 and 2 come first")
-        << 3 << 0 << QList<int>{1, 2} << QList<int>{740, 415} << QStringList{"80-0", "80-2"};
-    QTest::newRow("middle of three") << 3 << 1 << QList<int>{0, 2} << QList<int>{415, 415}
-                                     << QStringList{"80-0", "80-2"};
-    QTest::newRow("first of two") << 2 << 0 << QList<int>{1} << QList<int>{740} << QStringList{SinglePairKey};
+        << 3 << 0 << QList<int> { 1, 2 } << QList<int> { 740, 415 } << QStringList { "80-0", "80-2" };
+    QTest::newRow("middle of three") << 3 << 1 << QList<int> { 0, 2 } << QList<int> { 415, 415 }
+                                     << QStringList { "80-0", "80-2" };
+    QTest::newRow("first of two") << 2 << 0 << QList<int> { 1 } << QList<int> { 740 } << QStringList { SinglePairKey };
 }
 
 void TilePictureTest::missingCopy()
@@ -327,7 +327,7 @@ void TilePictureTest::unreadableCopy()
 {
     QFETCH(QByteArray, content);
 
-    const QList<QSqlRecord> records = entryPictures({QSize(750, 500)});
+    const QList<QSqlRecord> records = entryPictures({ QSize(750, 500) });
     QFile copy(copyPath(0));
     QVERIFY(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
     copy.write(content);

@@ -77,8 +77,8 @@ void paintScene(QImage& image, QRandomGenerator& random)
         color.setAlpha(random.bounded(40, 160));
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
-        painter.drawEllipse(QPointF(random.bounded(w), random.bounded(h)), random.bounded(4, w / 12),
-                            random.bounded(4, h / 12));
+        painter.drawEllipse(
+            QPointF(random.bounded(w), random.bounded(h)), random.bounded(4, w / 12), random.bounded(4, h / 12));
     }
 }
 
@@ -90,8 +90,8 @@ void addGrain(QImage& image, QRandomGenerator& random)
         for (int x = 0; x < image.width(); ++x) {
             const int noise = int(random.bounded(41)) - 20;
             const QRgb p = line[x];
-            line[x] = qRgb(qBound(0, qRed(p) + noise, 255), qBound(0, qGreen(p) + noise, 255),
-                           qBound(0, qBlue(p) + noise, 255));
+            line[x] = qRgb(
+                qBound(0, qRed(p) + noise, 255), qBound(0, qGreen(p) + noise, 255), qBound(0, qBlue(p) + noise, 255));
         }
     }
 }
@@ -136,12 +136,12 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 int addGroup(const QString& name, const QString& picturePath)
 {
-    return insert("INSERT INTO locomotive (name, pictPath) VALUES (?, ?)", {name, picturePath});
+    return insert("INSERT INTO locomotive (name, pictPath) VALUES (?, ?)", { name, picturePath });
 }
 
 int addSeries(const QString& name, int groupId)
 {
-    const int id = insert("INSERT INTO loc_model (modelname, locid) VALUES (?, ?)", {name, groupId});
+    const int id = insert("INSERT INTO loc_model (modelname, locid) VALUES (?, ?)", { name, groupId });
     LocDataManager::instance()->reloadLocModels();
     return id;
 }
@@ -150,14 +150,14 @@ int addEntry(int seriesId, const QString& number, const QString& place, const QS
 {
     return insert("INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, startdate, locseendate) "
                   "VALUES (?, ?, ?, ?, ?, ?)",
-                  {number, seriesId, place, comment, date, date});
+        { number, seriesId, place, comment, date, date });
 }
 
 int addPicture(int entryId, const QString& copyPath, const QSize& size, const QString& sourcePath)
 {
     return insert("INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) "
                   "VALUES (?, ?, ?, ?, ?)",
-                  {copyPath, sourcePath, size.height(), size.width(), entryId});
+        { copyPath, sourcePath, size.height(), size.width(), entryId });
 }
 
 bool begin()

@@ -39,8 +39,7 @@ int fillBenchmarkSeries(const QString& groupPicture);
 
 // A fresh temporary working directory holding a new, empty collection,
 // with the real dialogs installed: where each benchmark program runs.
-class Workspace
-{
+class Workspace {
 public:
     Workspace();
     bool ready() const { return m_ready; }

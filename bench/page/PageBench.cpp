@@ -122,7 +122,7 @@ int main(int argc, char** argv)
 
     auto window = std::make_unique<ApplWindow>();
     PictureScene* scene = ColorSetting::instance()->navigator->current();
-    for (bool onlyOnce : {false, true}) {
+    for (bool onlyOnce : { false, true }) {
         QList<double> pages;
         QList<double> floors;
         QStringList copies;
@@ -134,8 +134,7 @@ int main(int argc, char** argv)
             copies = copiesOf(entries);
             floors.append(decodeAll(copies));
         }
-        report(onlyOnce ? "\"nur einmal\" page 1" : "page 1", tiles, median(pages), median(floors),
-               int(copies.size()));
+        report(onlyOnce ? "\"nur einmal\" page 1" : "page 1", tiles, median(pages), median(floors), int(copies.size()));
     }
     out << "peak memory (VmHWM): " << peakMemory() << "\n";
     out << "targets: page 1 ratio <= 0.35, peak memory < 150 MB\n";

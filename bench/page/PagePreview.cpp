@@ -20,8 +20,7 @@
 // the first badge); "schwarz" in addition turns the background black.
 namespace {
 
-struct Sighting
-{
+struct Sighting {
     const char* number;
     const char* place;
     const char* comment;
@@ -30,21 +29,22 @@ struct Sighting
 };
 
 const Sighting Sightings[] = {
-    {"11402", "Erstfeld", "Mit einem Güterzug Richtung Gotthard, kurz vor der Ausfahrt.", 3, false},
-    {"11403", "Arth-Goldau", "Leerfahrt", 0, false},
-    {"11402", "Bellinzona", "Nach der Revision in neuer Lackierung, mit Sonderzug.", 1, true},
-    {"11409", "Olten", "Im Depot abgestellt", 2, false},
-    {"11402", "Chiasso", "", 6, false},
-    {"11411", "Brig", "Vor dem Simplon-Tunnel im Abendlicht, zusammen mit einer zweiten Maschine derselben "
-                      "Serie und einem Bauzug dahinter.",
-     1, false},
+    { "11402", "Erstfeld", "Mit einem Güterzug Richtung Gotthard, kurz vor der Ausfahrt.", 3, false },
+    { "11403", "Arth-Goldau", "Leerfahrt", 0, false },
+    { "11402", "Bellinzona", "Nach der Revision in neuer Lackierung, mit Sonderzug.", 1, true },
+    { "11409", "Olten", "Im Depot abgestellt", 2, false },
+    { "11402", "Chiasso", "", 6, false },
+    { "11411", "Brig",
+        "Vor dem Simplon-Tunnel im Abendlicht, zusammen mit einer zweiten Maschine derselben "
+        "Serie und einem Bauzug dahinter.",
+        1, false },
 };
 
 void fillCollection()
 {
     const QList<QByteArray> photos = GeneratedCollection::photographs(6, QSize(750, 500), 42);
     const QList<QByteArray> portraits = GeneratedCollection::photographs(1, QSize(333, 500), 7);
-    for (const char* name : {"Krokodile", "Ae 6/6", "Re 460"}) {
+    for (const char* name : { "Krokodile", "Ae 6/6", "Re 460" }) {
         const QString picture = QString("./Data/Pictures/AuxFolder/%1.jpg").arg(QString(name).remove(' ').remove('/'));
         GeneratedCollection::writeFile(picture, photos.at(qHash(QString(name)) % photos.size()));
         GeneratedCollection::addGroup(name, picture);
@@ -60,8 +60,8 @@ void fillCollection()
                 const QString copy = QString("./Data/Pictures/Folder001/%1-%2.jpg").arg(entry).arg(k);
                 const bool portrait = s.portrait && k == 0;
                 GeneratedCollection::writeFile(copy, portrait ? portraits.first() : photos.at((serial + k) % 6));
-                GeneratedCollection::addPicture(entry, copy, portrait ? QSize(333, 500) : QSize(750, 500),
-                                                "/home/foto/" + copy.section('/', -1));
+                GeneratedCollection::addPicture(
+                    entry, copy, portrait ? QSize(333, 500) : QSize(750, 500), "/home/foto/" + copy.section('/', -1));
             }
             ++serial;
         }

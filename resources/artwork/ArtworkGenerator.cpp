@@ -42,20 +42,19 @@ QImage transparentCanvas(int width, int height)
 }
 
 // Opaque images are kept in a 32-bit RGB format so the PNG carries no alpha channel.
-QImage opaqueCanvas(int width, int height, const QColor &background)
+QImage opaqueCanvas(int width, int height, const QColor& background)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(background);
     return image;
 }
 
-void prepare(QPainter &p)
+void prepare(QPainter& p)
 {
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
-                     | QPainter::SmoothPixmapTransform);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
 }
 
-QLinearGradient verticalGradient(const QRectF &rect, const QColor &top, const QColor &bottom)
+QLinearGradient verticalGradient(const QRectF& rect, const QColor& top, const QColor& bottom)
 {
     QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
     gradient.setColorAt(0.0, top);
@@ -63,13 +62,13 @@ QLinearGradient verticalGradient(const QRectF &rect, const QColor &top, const QC
     return gradient;
 }
 
-QPen roundPen(const QColor &color, qreal width)
+QPen roundPen(const QColor& color, qreal width)
 {
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 // The outline sits on half pixels so the 1 px border stays one crisp pixel wide.
-void drawButtonFace(QPainter &p, const QSize &size, qreal radius)
+void drawButtonFace(QPainter& p, const QSize& size, qreal radius)
 {
     const QRectF outline(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
     p.setPen(QPen(Colors::border, 1.0));
@@ -77,12 +76,10 @@ void drawButtonFace(QPainter &p, const QSize &size, qreal radius)
     p.drawRoundedRect(outline, radius, radius);
 }
 
-void drawChevron(QPainter &p, const QPointF &tip, qreal reach, qreal halfHeight,
-                 const QPen &pen)
+void drawChevron(QPainter& p, const QPointF& tip, qreal reach, qreal halfHeight, const QPen& pen)
 {
-    const QPointF points[] = {{tip.x() + reach, tip.y() - halfHeight},
-                              tip,
-                              {tip.x() + reach, tip.y() + halfHeight}};
+    const QPointF points[]
+        = { { tip.x() + reach, tip.y() - halfHeight }, tip, { tip.x() + reach, tip.y() + halfHeight } };
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawPolyline(points, 3);
@@ -94,14 +91,14 @@ void drawChevron(QPainter &p, const QPointF &tip, qreal reach, qreal halfHeight,
 const QRectF kIconTile(4, 4, 92, 92);
 const qreal kIconTileRadius = 20;
 
-void drawIconTile(QPainter &p)
+void drawIconTile(QPainter& p)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(verticalGradient(kIconTile, QColor(70, 100, 204), Colors::navy));
     p.drawRoundedRect(kIconTile, kIconTileRadius, kIconTileRadius);
 }
 
-void drawTrack(QPainter &p)
+void drawTrack(QPainter& p)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(34, 42, 132));
@@ -111,14 +108,14 @@ void drawTrack(QPainter &p)
     p.drawLine(QPointF(0, 77), QPointF(100, 77));
 }
 
-void drawCatenary(QPainter &p)
+void drawCatenary(QPainter& p)
 {
     p.setPen(QPen(QColor(188, 202, 240), 1.2));
     p.drawLine(QPointF(0, 22.6), QPointF(100, 22.6));
 }
 
 // A single-arm pantograph pressed against the wire.
-void drawRaisedPantograph(QPainter &p)
+void drawRaisedPantograph(QPainter& p)
 {
     const QColor metal(226, 230, 242);
     p.setPen(Qt::NoPen);
@@ -132,7 +129,7 @@ void drawRaisedPantograph(QPainter &p)
     p.setPen(roundPen(metal, 1.4));
     p.drawLine(QPointF(41, 29.5), QPointF(31, 24));
     p.setPen(roundPen(metal, 1.6));
-    p.drawPolyline(QPolygonF({{24.5, 25.5}, {26.5, 23.8}, {35.5, 23.8}, {37.5, 25.5}}));
+    p.drawPolyline(QPolygonF({ { 24.5, 25.5 }, { 26.5, 23.8 }, { 35.5, 23.8 }, { 37.5, 25.5 } }));
 }
 
 QPainterPath locomotiveBody()
@@ -152,7 +149,7 @@ QPainterPath locomotiveBody()
 }
 
 // One cab end, drawn for the right end and mirrored for the left one.
-void drawCabEnd(QPainter &p)
+void drawCabEnd(QPainter& p)
 {
     QPainterPath windscreen;
     windscreen.moveTo(79.5, 41);
@@ -167,15 +164,15 @@ void drawCabEnd(QPainter &p)
     p.drawEllipse(QPointF(87.4, 62), 1.4, 1.4);
 }
 
-void drawMachineRoomWindows(QPainter &p)
+void drawMachineRoomWindows(QPainter& p)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(150, 162, 196));
-    for (qreal x : {30.0, 44.0, 58.0})
+    for (qreal x : { 30.0, 44.0, 58.0 })
         p.drawRoundedRect(QRectF(x, 42, 12, 6), 1.2, 1.2);
 }
 
-void drawLocomotiveBody(QPainter &p, bool detailed)
+void drawLocomotiveBody(QPainter& p, bool detailed)
 {
     const QPainterPath body = locomotiveBody();
     p.setPen(Qt::NoPen);
@@ -198,12 +195,12 @@ void drawLocomotiveBody(QPainter &p, bool detailed)
     p.restore();
 }
 
-void drawBogie(QPainter &p, qreal centreX)
+void drawBogie(QPainter& p, qreal centreX)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(Colors::steel);
     p.drawRoundedRect(QRectF(centreX - 11, 65.5, 22, 4), 1.5, 1.5);
-    for (qreal x : {centreX - 6.5, centreX + 6.5}) {
+    for (qreal x : { centreX - 6.5, centreX + 6.5 }) {
         p.setPen(QPen(QColor(160, 170, 204), 1.0));
         p.setBrush(QColor(36, 40, 78));
         p.drawEllipse(QPointF(x, 71.2), 4.3, 4.3);
@@ -214,7 +211,7 @@ void drawBogie(QPainter &p, qreal centreX)
 }
 
 // Below 32 px the wire, pantograph and small windows only blur the outline.
-void drawLocomotiveIcon(QPainter &p, int size)
+void drawLocomotiveIcon(QPainter& p, int size)
 {
     const bool detailed = size >= 32;
     prepare(p);
@@ -253,20 +250,20 @@ QImage applicationIconFrame(int size)
 // Toolbar icons.
 
 // A small locomotive, 26 x 15 px, wheels tucked under the body; origin is its top left.
-void drawLocoGlyph(QPainter &p, const QPointF &origin)
+void drawLocoGlyph(QPainter& p, const QPointF& origin)
 {
     p.save();
     p.translate(origin);
     p.setPen(Qt::NoPen);
     p.setBrush(Colors::steel);
-    for (qreal x : {5.0, 9.0, 17.0, 21.0})
+    for (qreal x : { 5.0, 9.0, 17.0, 21.0 })
         p.drawEllipse(QPointF(x, 12.5), 2, 2);
 
     // Aliased on purpose: at this size the pantograph reads best as clean pixel steps.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(Colors::navy, 0));
     p.setBrush(Qt::NoBrush);
-    const QPoint arms[] = {{9, 4}, {12, 1}, {15, 4}};
+    const QPoint arms[] = { { 9, 4 }, { 12, 1 }, { 15, 4 } };
     p.drawPolyline(arms, 3);
     p.drawLine(QPoint(12, 1), QPoint(12, 0));
     p.drawLine(QPoint(8, 0), QPoint(16, 0));
@@ -288,7 +285,7 @@ void drawLocoGlyph(QPainter &p, const QPointF &origin)
     p.restore();
 }
 
-void drawCard(QPainter &p, const QRectF &rect, const QColor &fill, const QColor &edge)
+void drawCard(QPainter& p, const QRectF& rect, const QColor& fill, const QColor& edge)
 {
     p.setPen(QPen(edge, 1.0));
     p.setBrush(fill);
@@ -307,7 +304,7 @@ QImage seriesGroupIcon()
     return image;
 }
 
-void drawInfoBadge(QPainter &p, const QPointF &centre)
+void drawInfoBadge(QPainter& p, const QPointF& centre)
 {
     p.setPen(QPen(Qt::white, 1.5));
     p.setBrush(Colors::accent);
@@ -356,7 +353,7 @@ QImage exitIcon()
     p.setBrush(QColor(214, 220, 234));
     p.drawRect(QRectF(5, 4, 15, 24));
 
-    const QPointF leaf[] = {{5, 4}, {13, 7}, {13, 31}, {5, 28}};
+    const QPointF leaf[] = { { 5, 4 }, { 13, 7 }, { 13, 31 }, { 5, 28 } };
     p.setPen(QPen(Colors::navy, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.setBrush(Colors::navyLight);
     p.drawPolygon(leaf, 4);
@@ -365,7 +362,7 @@ QImage exitIcon()
     p.drawEllipse(QPointF(11, 18), 1, 1);
 
     // A one-pixel white halo first, so the arrow stands clear of the frame it crosses.
-    const QPointF arrow[] = {{14, 14}, {22, 14}, {22, 9}, {29, 16}, {22, 23}, {22, 18}, {14, 18}};
+    const QPointF arrow[] = { { 14, 14 }, { 22, 14 }, { 22, 9 }, { 29, 16 }, { 22, 23 }, { 22, 18 }, { 14, 18 } };
     p.setPen(QPen(Qt::white, 2.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.setBrush(Qt::white);
     p.drawPolygon(arrow, 7);
@@ -396,12 +393,18 @@ QImage backgroundColourIcon()
     p.setBrush(QColor(246, 238, 222));
     p.drawPath(paletteShape());
 
-    const struct { QPointF centre; QColor colour; } blobs[] = {
-        {{28, 24}, Colors::navy},           {{41, 17}, QColor(52, 150, 222)},
-        {{56, 16}, QColor(48, 162, 92)},     {{70, 21}, QColor(246, 200, 40)},
-        {{32, 39}, QColor(212, 44, 50)},     {{46, 44}, Colors::accent},
+    const struct {
+        QPointF centre;
+        QColor colour;
+    } blobs[] = {
+        { { 28, 24 }, Colors::navy },
+        { { 41, 17 }, QColor(52, 150, 222) },
+        { { 56, 16 }, QColor(48, 162, 92) },
+        { { 70, 21 }, QColor(246, 200, 40) },
+        { { 32, 39 }, QColor(212, 44, 50) },
+        { { 46, 44 }, Colors::accent },
     };
-    for (const auto &blob : blobs) {
+    for (const auto& blob : blobs) {
         p.setPen(QPen(blob.colour.darker(130), 1.0));
         p.setBrush(blob.colour);
         p.drawEllipse(blob.centre, 5, 5);
@@ -428,7 +431,7 @@ QImage editButton()
     const QPen outline(Colors::navy, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     p.setPen(outline);
     p.setBrush(QColor(244, 218, 176));
-    const QPointF wood[] = {{0, 0}, {5, -2.6}, {5, 2.6}};
+    const QPointF wood[] = { { 0, 0 }, { 5, -2.6 }, { 5, 2.6 } };
     p.drawPolygon(wood, 3);
     p.setBrush(Colors::accent);
     p.drawRect(QRectF(5, -2.6, 11, 5.2));
@@ -438,7 +441,7 @@ QImage editButton()
     p.drawRoundedRect(QRectF(18.2, -2.6, 2.6, 5.2), 1, 1);
     p.setPen(Qt::NoPen);
     p.setBrush(Colors::navy);
-    const QPointF lead[] = {{0, 0}, {1.8, -0.95}, {1.8, 0.95}};
+    const QPointF lead[] = { { 0, 0 }, { 1.8, -0.95 }, { 1.8, 0.95 } };
     p.drawPolygon(lead, 3);
     return image;
 }
@@ -459,7 +462,7 @@ QImage deleteButton()
     body.addRoundedRect(QRectF(7, 9, 11, 12), 1.5, 1.5);
     p.drawPath(body);
     p.setBrush(QColor(214, 222, 246));
-    for (qreal x : {9.0, 12.0, 15.0})
+    for (qreal x : { 9.0, 12.0, 15.0 })
         p.drawRect(QRectF(x, 11, 1, 8));
     return image;
 }
@@ -500,7 +503,7 @@ QPainterPath badgeOutline()
     return outline;
 }
 
-void drawBadgeCab(QPainter &p)
+void drawBadgeCab(QPainter& p)
 {
     QPainterPath windscreen;
     windscreen.moveTo(7, 3);
@@ -540,14 +543,14 @@ QImage countBadge()
 QFont buttonFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({ QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
     font.setPixelSize(16);
     font.setBold(true);
     return font;
 }
 
 // A page button: the arrow sits in a dark disc at the side it points to.
-QImage pageButton(const QString &label, Direction direction)
+QImage pageButton(const QString& label, Direction direction)
 {
     QImage image = transparentCanvas(100, 40);
     QPainter p(&image);
@@ -568,33 +571,44 @@ QImage pageButton(const QString &label, Direction direction)
     return image;
 }
 
-QImage backButton() { return pageButton(QStringLiteral("zur\u00fcck"), Direction::Left); }
-QImage moreButton() { return pageButton(QStringLiteral("mehr"), Direction::Right); }
-QImage leftArrow() { return pagingArrow(Direction::Left); }
-QImage rightArrow() { return pagingArrow(Direction::Right); }
+QImage backButton()
+{
+    return pageButton(QStringLiteral("zur\u00fcck"), Direction::Left);
+}
+QImage moreButton()
+{
+    return pageButton(QStringLiteral("mehr"), Direction::Right);
+}
+QImage leftArrow()
+{
+    return pagingArrow(Direction::Left);
+}
+QImage rightArrow()
+{
+    return pagingArrow(Direction::Right);
+}
 
 // ---------------------------------------------------------------------------
 // Windows icon file: one 32-bit bitmap per size, written by hand because
 // Qt's ICO writer stores only a single frame.
 
-void writeFrameBitmap(QDataStream &out, const QImage &frame)
+void writeFrameBitmap(QDataStream& out, const QImage& frame)
 {
     const QImage argb = frame.convertToFormat(QImage::Format_ARGB32);
     const int width = argb.width();
     const int height = argb.height();
     const int maskStride = (width + 31) / 32 * 4;
-    out << quint32(40) << qint32(width) << qint32(2 * height) << quint16(1) << quint16(32)
-        << quint32(0) << quint32((width * 4 + maskStride) * height)
-        << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    out << quint32(40) << qint32(width) << qint32(2 * height) << quint16(1) << quint16(32) << quint32(0)
+        << quint32((width * 4 + maskStride) * height) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
     for (int y = height - 1; y >= 0; --y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         for (int x = 0; x < width; ++x)
             out << quint8(qBlue(line[x])) << quint8(qGreen(line[x])) << quint8(qRed(line[x]))
                 << quint8(qAlpha(line[x]));
     }
     // The AND mask marks transparent pixels for programs that ignore the alpha channel.
     for (int y = height - 1; y >= 0; --y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         QByteArray row(maskStride, '\0');
         for (int x = 0; x < width; ++x) {
             if (qAlpha(line[x]) == 0)
@@ -604,7 +618,7 @@ void writeFrameBitmap(QDataStream &out, const QImage &frame)
     }
 }
 
-QByteArray frameBitmap(const QImage &frame)
+QByteArray frameBitmap(const QImage& frame)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -613,7 +627,7 @@ QByteArray frameBitmap(const QImage &frame)
     return bytes;
 }
 
-QByteArray iconFile(const QList<QImage> &frames)
+QByteArray iconFile(const QList<QImage>& frames)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -622,41 +636,40 @@ QByteArray iconFile(const QList<QImage> &frames)
 
     QList<QByteArray> bitmaps;
     quint32 offset = 6 + 16 * quint32(frames.size());
-    for (const QImage &frame : frames) {
+    for (const QImage& frame : frames) {
         bitmaps.append(frameBitmap(frame));
-        out << quint8(frame.width()) << quint8(frame.height()) << quint8(0) << quint8(0)
-            << quint16(1) << quint16(32) << quint32(bitmaps.last().size()) << offset;
+        out << quint8(frame.width()) << quint8(frame.height()) << quint8(0) << quint8(0) << quint16(1) << quint16(32)
+            << quint32(bitmaps.last().size()) << offset;
         offset += quint32(bitmaps.last().size());
     }
-    for (const QByteArray &bitmap : bitmaps)
+    for (const QByteArray& bitmap : bitmaps)
         out.writeRawData(bitmap.constData(), int(bitmap.size()));
     return bytes;
 }
 
 // ---------------------------------------------------------------------------
 
-struct Artwork
-{
-    const char *path;
+struct Artwork {
+    const char* path;
     QImage (*draw)();
 };
 
 const Artwork kArtwork[] = {
-    {"resources/images/Lok.png", applicationIcon},
-    {"resources/images/br-gruppe.png", seriesGroupIcon},
-    {"resources/images/User.png", infoIcon},
-    {"resources/images/exit.png", exitIcon},
-    {"resources/images/BGround.png", backgroundColourIcon},
-    {"images/Bearbeiten-Button.png", editButton},
-    {"images/Loeschen-Button.png", deleteButton},
-    {"images/leftArrow.png", leftArrow},
-    {"images/rightArrow.png", rightArrow},
-    {"images/lokCount.png", countBadge},
-    {"images/backArrow.png", backButton},
-    {"images/more.png", moreButton},
+    { "resources/images/Lok.png", applicationIcon },
+    { "resources/images/br-gruppe.png", seriesGroupIcon },
+    { "resources/images/User.png", infoIcon },
+    { "resources/images/exit.png", exitIcon },
+    { "resources/images/BGround.png", backgroundColourIcon },
+    { "images/Bearbeiten-Button.png", editButton },
+    { "images/Loeschen-Button.png", deleteButton },
+    { "images/leftArrow.png", leftArrow },
+    { "images/rightArrow.png", rightArrow },
+    { "images/lokCount.png", countBadge },
+    { "images/backArrow.png", backButton },
+    { "images/more.png", moreButton },
 };
 
-bool makeParentDirectory(const QString &path)
+bool makeParentDirectory(const QString& path)
 {
     if (QDir().mkpath(QFileInfo(path).absolutePath()))
         return true;
@@ -664,30 +677,29 @@ bool makeParentDirectory(const QString &path)
     return false;
 }
 
-bool savePng(const QImage &image, const QString &path)
+bool savePng(const QImage& image, const QString& path)
 {
     QImageWriter writer(path, "png");
     if (writer.write(image))
         return true;
-    std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path),
-                 qPrintable(writer.errorString()));
+    std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
     return false;
 }
 
-bool saveIcon(const QString &path)
+bool saveIcon(const QString& path)
 {
     QFile file(path);
-    const QByteArray bytes = iconFile({applicationIconFrame(16), applicationIconFrame(32),
-                                       applicationIconFrame(48), applicationIconFrame(64)});
+    const QByteArray bytes = iconFile(
+        { applicationIconFrame(16), applicationIconFrame(32), applicationIconFrame(48), applicationIconFrame(64) });
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size())
         return true;
     std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
     return false;
 }
 
-bool writeAll(const QDir &root)
+bool writeAll(const QDir& root)
 {
-    for (const Artwork &artwork : kArtwork) {
+    for (const Artwork& artwork : kArtwork) {
         const QString path = root.filePath(QString::fromLatin1(artwork.path));
         if (!makeParentDirectory(path) || !savePng(artwork.draw(), path))
             return false;
@@ -697,7 +709,7 @@ bool writeAll(const QDir &root)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     // Fonts need a GUI application, but no screen: drawing happens off screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

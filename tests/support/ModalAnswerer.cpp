@@ -85,7 +85,7 @@ void ModalAnswerer::poll()
 
 void ModalAnswerer::answer(QWidget* modal, const std::function<void(QWidget*)>& action)
 {
-    Seen record{modal->metaObject()->className(), modal->windowTitle(), QString(), {}};
+    Seen record { modal->metaObject()->className(), modal->windowTitle(), QString(), {} };
     if (auto* box = qobject_cast<QMessageBox*>(modal))
         record.text = box->text();
     for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())

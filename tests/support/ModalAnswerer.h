@@ -12,11 +12,9 @@
 // Answers the modal widgets that a test's actions open, one queued answer
 // per new modal widget, in order: presses a named button, Escape, picks a
 // file in a file dialog, or runs a custom action on the dialog.
-class ModalAnswerer : public QObject
-{
+class ModalAnswerer : public QObject {
 public:
-    struct Seen
-    {
+    struct Seen {
         QString className;
         QString title;
         QString text;

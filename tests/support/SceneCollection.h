@@ -18,14 +18,14 @@ inline int addGroup(const QString& name)
 // The series cache is reloaded, as the series form does after a change.
 inline int addSeries(const QString& name, int groupId)
 {
-    const int id =
-        TestSupport::exec(QString("INSERT INTO loc_model (modelname, locid) VALUES ('%1', %2)").arg(name).arg(groupId));
+    const int id = TestSupport::exec(
+        QString("INSERT INTO loc_model (modelname, locid) VALUES ('%1', %2)").arg(name).arg(groupId));
     LocDataManager::instance()->reloadLocModels();
     return id;
 }
 
 inline int addEntry(int seriesId, const QString& number, const QDate& date, const QString& place = "Bern",
-                    const QString& comment = "Kommentar")
+    const QString& comment = "Kommentar")
 {
     return TestSupport::exec(QString("INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, startdate, locseendate) "
                                      "VALUES ('%1', %2, '%3', '%4', '%5', '%5')")
@@ -39,11 +39,11 @@ inline int addEntry(int seriesId, const QString& number, const QDate& date, cons
 // file that does not exist.
 inline int addPicture(int entryId, int width, int height, bool writeCopy = true)
 {
-    const int id = TestSupport::exec(
-        QString("INSERT INTO loc_picture (pictHeight, pictWidth, locpictureid) VALUES (%1, %2, %3)")
-            .arg(height)
-            .arg(width)
-            .arg(entryId));
+    const int id
+        = TestSupport::exec(QString("INSERT INTO loc_picture (pictHeight, pictWidth, locpictureid) VALUES (%1, %2, %3)")
+                                .arg(height)
+                                .arg(width)
+                                .arg(entryId));
     const QString copy = QString("./Data/Pictures/Folder001/copy%1.jpg").arg(id);
     TestSupport::exec(QString("UPDATE loc_picture SET pictAuxPath = '%1', pictOrigPath = '/photos/own%2.jpg' "
                               "WHERE id = %2")

@@ -116,23 +116,23 @@ QImage writeImage(const QString& path, int width, int height, const char* format
 
 bool RecordingPrompt::confirm(const QString& title, const QString& text)
 {
-    messages.append({"confirm", title, text});
+    messages.append({ "confirm", title, text });
     return answer;
 }
 
 void RecordingPrompt::inform(const QString& title, const QString& text)
 {
-    messages.append({"inform", title, text});
+    messages.append({ "inform", title, text });
 }
 
 void RecordingPrompt::warn(const QString& title, const QString& text)
 {
-    messages.append({"warn", title, text});
+    messages.append({ "warn", title, text });
 }
 
 bool RecordingPrompt::editEntry(int entryId, int* resultEntryId, QString* number)
 {
-    messages.append({"edit", QString::number(entryId), QString()});
+    messages.append({ "edit", QString::number(entryId), QString() });
     *resultEntryId = entryId;
     *number = QString();
     return false;

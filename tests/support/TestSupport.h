@@ -17,8 +17,7 @@
 
 // A fresh temporary working directory for one test; the previous one is
 // restored when it goes.
-class TempWorkDir
-{
+class TempWorkDir {
 public:
     TempWorkDir();
     ~TempWorkDir();
@@ -52,11 +51,9 @@ QImage writeImage(const QString& path, int width, int height, const char* format
 }
 
 // Records what the storage layer tells the user and answers confirmations.
-class RecordingPrompt : public UserPrompt
-{
+class RecordingPrompt : public UserPrompt {
 public:
-    struct Message
-    {
+    struct Message {
         QString kind;
         QString title;
         QString text;

@@ -5,8 +5,7 @@
 class QWidget;
 
 // The real boxes and forms behind the storage layer's questions.
-class DialogPrompt : public UserPrompt
-{
+class DialogPrompt : public UserPrompt {
 public:
     bool confirm(const QString& title, const QString& text) override;
     void inform(const QString& title, const QString& text) override;

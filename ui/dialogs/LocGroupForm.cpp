@@ -32,7 +32,8 @@ const char* InsertGroup = "INSERT INTO locomotive (name, pictPath) VALUES (:nam,
 const char* UpdateGroupPicture = "UPDATE locomotive SET pictPath = :pict WHERE id = %1";
 // Guarded as well: a count that failed (the file locked by another program)
 // reads as no series, and the group must not go while series name it.
-const char* DeleteGroup = "DELETE FROM locomotive WHERE id = %1 AND NOT EXISTS (SELECT 1 FROM loc_model WHERE locid = %1)";
+const char* DeleteGroup
+    = "DELETE FROM locomotive WHERE id = %1 AND NOT EXISTS (SELECT 1 FROM loc_model WHERE locid = %1)";
 const char* MoveSeries = "UPDATE loc_model SET locid = :lid WHERE id = %1";
 const char* OtherGroupsFilter = "id <> %1";
 
@@ -109,8 +110,8 @@ void LocGroupForm::buildGroupWindow()
     layout->addWidget(framedGrid(tr("Gruppe erfassen / entfernen"), grid));
     layout->addWidget(m_previewView);
 
-    for (QPushButton* button : { m_saveButton, m_assignButton, m_showButton, m_changeButton, m_modelsButton,
-                                 m_deleteButton })
+    for (QPushButton* button :
+        { m_saveButton, m_assignButton, m_showButton, m_changeButton, m_modelsButton, m_deleteButton })
         button->setEnabled(false);
     connect(m_nameEdit, &QLineEdit::textEdited, this, &LocGroupForm::checktextEdits);
     connect(m_saveButton, &QPushButton::clicked, this, &LocGroupForm::addGroup);
@@ -236,8 +237,7 @@ int LocGroupForm::currentGroupId() const
 void LocGroupForm::informNoCurrentRow()
 {
     QMessageBox::information(this, tr("File-Info"),
-                             tr("Die Bild-Datei konnte nicht gefunden\n-> klicken Sie auf einen Verzeichnis-Eintrag!"),
-                             QMessageBox::Ok);
+        tr("Die Bild-Datei konnte nicht gefunden\n-> klicken Sie auf einen Verzeichnis-Eintrag!"), QMessageBox::Ok);
 }
 
 void LocGroupForm::reloadGroupList()
@@ -276,8 +276,7 @@ void LocGroupForm::showPicture(const QString& path)
     // the user: there is no picture to show.
     const QImage image = ImageFile::read(path);
     if (image.isNull()) {
-        QMessageBox::information(this, tr("File-Info"), tr("Die Datei konnte nicht gefunden werden!"),
-                                 QMessageBox::Ok);
+        QMessageBox::information(this, tr("File-Info"), tr("Die Datei konnte nicht gefunden werden!"), QMessageBox::Ok);
         return;
     }
     PicturePreview::showFitted(m_previewScene, image);
@@ -343,8 +342,7 @@ bool LocGroupForm::refusedForSeries(int groupId)
     if (LocDataManager::instance()->countLocModels(groupId) == 0)
         return false;
     QMessageBox::warning(nullptr, tr("Daten vorhanden"),
-                         tr("Die Gruppe kann nicht entfernt werden, da sich noch Baureihen darunter befinden!"),
-                         QMessageBox::Ok);
+        tr("Die Gruppe kann nicht entfernt werden, da sich noch Baureihen darunter befinden!"), QMessageBox::Ok);
     return true;
 }
 

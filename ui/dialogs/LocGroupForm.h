@@ -19,8 +19,7 @@ class QVBoxLayout;
 // "Baureihe-Gruppen (mit Bild)" maintains the series groups; the second
 // constructor builds the small "Baureihe-Gruppen" window that moves one
 // series into another group.
-class LocGroupForm : public QDialog
-{
+class LocGroupForm : public QDialog {
     Q_OBJECT
 public:
     LocGroupForm(PictureScrollList* groupList, QWidget* parent);

@@ -25,7 +25,8 @@ namespace {
 const char* InsertSeries = "INSERT INTO loc_model (modelname, locid) VALUES (:modnam, :locid) ";
 // Guarded as well: a count that failed (the file locked by another program)
 // reads as no entries, and the series must not go while entries name it.
-const char* DeleteSeries = "DELETE FROM loc_model WHERE id = %1 AND NOT EXISTS (SELECT 1 FROM loc_seen WHERE locseenid = %1)";
+const char* DeleteSeries
+    = "DELETE FROM loc_model WHERE id = %1 AND NOT EXISTS (SELECT 1 FROM loc_seen WHERE locseenid = %1)";
 const char* GroupFilter = "locid = %1";
 
 }
@@ -166,8 +167,7 @@ bool LocModelForm::refusedForEntries(int seriesId)
     if (LocDataManager::instance()->countLocseenOfModel(seriesId) == 0)
         return false;
     QMessageBox::warning(nullptr, tr("Daten vorhanden"),
-                         tr("Die Baureihe kann nicht entfernt werden, da sich noch Lok-Einträge darunter befinden!"),
-                         QMessageBox::Ok);
+        tr("Die Baureihe kann nicht entfernt werden, da sich noch Lok-Einträge darunter befinden!"), QMessageBox::Ok);
     return true;
 }
 

@@ -10,8 +10,7 @@ class QSqlRelationalTableModel;
 class QTableView;
 
 // "Baureihen": the series of one group.
-class LocModelForm : public QDialog
-{
+class LocModelForm : public QDialog {
     Q_OBJECT
 public:
     LocModelForm(int groupId, QWidget* parent);

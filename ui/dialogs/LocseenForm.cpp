@@ -16,10 +16,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -4,8 +4,7 @@
 
 // Shows, while it is being constructed, a modal information box telling
 // that a database operation failed.
-class MessageDialog : public QDialog
-{
+class MessageDialog : public QDialog {
     Q_OBJECT
 public:
     MessageDialog(const QString& title, const QString& text);

@@ -25,31 +25,25 @@ namespace {
 
 const char* BackgroundImage = ":/images/BGround.png";
 
-struct SceneFont
-{
+struct SceneFont {
     const char* style;
     int points;
     int pixels;
 };
 
 // The order is the font table's: fontAt(0) .. fontAt(5).
-const SceneFont SceneFonts[] = {{"bold", 14, 23},  {"italic", 12, 20}, {"bold", 10, 16},
-                                {"italic", 10, 16}, {"italic", 9, 15},  {"italic", 8, 13}};
+const SceneFont SceneFonts[] = { { "bold", 14, 23 }, { "italic", 12, 20 }, { "bold", 10, 16 }, { "italic", 10, 16 },
+    { "italic", 9, 15 }, { "italic", 8, 13 } };
 
-struct MenuColor
-{
+struct MenuColor {
     const char* text;
     QColor color;
 };
 
 QList<MenuColor> menuColors()
 {
-    return {{"grau", Qt::gray},
-            {"weiss", Qt::white},
-            {"schwarz", Qt::black},
-            {"blau", QColor(185, 230, 255)},
-            {"gelb", QColor(250, 255, 175)},
-            {"grün", QColor(145, 255, 200)}};
+    return { { "grau", Qt::gray }, { "weiss", Qt::white }, { "schwarz", Qt::black }, { "blau", QColor(185, 230, 255) },
+        { "gelb", QColor(250, 255, 175) }, { "grün", QColor(145, 255, 200) } };
 }
 
 // The database knows neither a family that fontconfig only substitutes
@@ -285,8 +279,7 @@ void ApplWindow::backgroundButtonTriggered()
 
 void ApplWindow::aboutApplication()
 {
-    QMessageBox::about(
-        this, tr("Info zu Ravo App"),
+    QMessageBox::about(this, tr("Info zu Ravo App"),
         tr("Version 1.1.<p><b>Einleitung</b><p>Die Anwendung soll dazu dienen, dass Fotos einer bereits vorliegenden "
            "Fotosammlung, anhand von Angaben wie Baureihe und Nummer zusammengeführt werden können. Dies wird damit "
            "erreicht, dass ein einzelnes sogenanntes Fotoereignis dokumentiert und mit den dazugehörenden Fotos "

@@ -18,8 +18,7 @@ class SceneNavigator;
 // The only main window: group pictures on the left, the browsing scene on
 // the right, tool bars for leaving, the background colour, the groups and
 // the information box.
-class ApplWindow : public QMainWindow
-{
+class ApplWindow : public QMainWindow {
     Q_OBJECT
 public:
     ApplWindow();

@@ -6,8 +6,7 @@ class OptionDialog;
 
 // The criteria of a level 0 listing: which series, which entries get a
 // tile and in which order they come.
-class EntryQuery
-{
+class EntryQuery {
 public:
     // sortText is one of the query dialog's orders: "Datum", "Nummer", "Ort".
     EntryQuery(int seriesId, bool onlyOnce, bool withPictures, const QString& sortText);

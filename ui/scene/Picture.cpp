@@ -18,22 +18,21 @@
 
 namespace {
 
-struct ButtonImage
-{
+struct ButtonImage {
     const char* path;
     QSize size;
 };
 
 // Indexed by PictureKind; a kind without an image of its own looks like the edit button.
 const ButtonImage ButtonImages[] = {
-    {"./images/Bearbeiten-Button.png", QSize(25, 25)},
-    {"./images/Bearbeiten-Button.png", QSize(25, 25)},
-    {"./images/Loeschen-Button.png", QSize(25, 25)},
-    {"./images/leftArrow.png", QSize(20, 100)},
-    {"./images/rightArrow.png", QSize(20, 100)},
-    {"./images/lokCount.png", QSize(38, 22)},
-    {"./images/backArrow.png", QSize(100, 40)},
-    {"./images/more.png", QSize(100, 40)},
+    { "./images/Bearbeiten-Button.png", QSize(25, 25) },
+    { "./images/Bearbeiten-Button.png", QSize(25, 25) },
+    { "./images/Loeschen-Button.png", QSize(25, 25) },
+    { "./images/leftArrow.png", QSize(20, 100) },
+    { "./images/rightArrow.png", QSize(20, 100) },
+    { "./images/lokCount.png", QSize(38, 22) },
+    { "./images/backArrow.png", QSize(100, 40) },
+    { "./images/more.png", QSize(100, 40) },
 };
 
 const ButtonImage& buttonImage(int kind)
@@ -46,8 +45,7 @@ const ButtonImage& buttonImage(int kind)
 // and scaled once, and again only when the file changes.
 QPixmap loadButton(const ButtonImage& button)
 {
-    struct Loaded
-    {
+    struct Loaded {
         QDateTime modified;
         qint64 size;
         QImage image;
@@ -62,7 +60,7 @@ QPixmap loadButton(const ButtonImage& button)
         const QImage image = ImageFile::read(file.filePath());
         const QImage scaled
             = image.isNull() ? QImage() : image.scaled(button.size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        known = loaded.insert(file.absoluteFilePath(), {file.lastModified(), file.size(), scaled});
+        known = loaded.insert(file.absoluteFilePath(), { file.lastModified(), file.size(), scaled });
     }
     return QPixmap::fromImage(known->image);
 }
@@ -162,10 +160,10 @@ void Picture::openSourceFile() const
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_sourcePath));
     } else if (m_sourcePath.contains(QLatin1String(TestDataMarker))) {
         QMessageBox::warning(nullptr, tr("Datei-Fehler"),
-                             tr("Bilddatei stammt aus den mitgelieferten Testdaten, das Original ist nicht vorhanden!"),
-                             QMessageBox::Ok);
+            tr("Bilddatei stammt aus den mitgelieferten Testdaten, das Original ist nicht vorhanden!"),
+            QMessageBox::Ok);
     } else {
         QMessageBox::warning(nullptr, tr("Datei-Fehler"),
-                             tr("Bilddatei existiert nicht mehr unter diesem Verzeichnis!"), QMessageBox::Ok);
+            tr("Bilddatei existiert nicht mehr unter diesem Verzeichnis!"), QMessageBox::Ok);
     }
 }

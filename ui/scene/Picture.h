@@ -20,8 +20,7 @@ enum PictureKind {
 // Every image of the browsing scene that reacts to the mouse: an entry's
 // photo, a tile button or a page button. It draws a pixmap of its own (the
 // base class's stays empty) so that a photo can carry its frame.
-class Picture : public QGraphicsPixmapItem
-{
+class Picture : public QGraphicsPixmapItem {
 public:
     enum { Type = UserType + 1 };
     int type() const override { return Type; }

@@ -178,7 +178,7 @@ void PictureScene::showEntries(bool keepNumbers)
 
     const int count = data->countLocseenOfModel(seriesId);
     addCaption(QString::number(count), tr("%1 der Baureihe").arg(count == 1 ? tr("Eintrag") : tr("Einträge")),
-               data->getModelName(seriesId));
+        data->getModelName(seriesId));
     if (!keepNumbers)
         m_shownNumbers.clear();
     settings->clearTileRecords();

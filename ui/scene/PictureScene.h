@@ -17,8 +17,7 @@ class TileRecord;
 
 // One level of the browsing scene: level 0 lists a series page by page (or
 // shows the start picture), level 1 shows every sighting of one number.
-class PictureScene : public QGraphicsScene
-{
+class PictureScene : public QGraphicsScene {
     Q_OBJECT
 public:
     explicit PictureScene(int level, QObject* parent = nullptr);

@@ -10,8 +10,7 @@ class QMainWindow;
 
 // Owns the level 0 scene (series listing, start view) and the level 1
 // scene (number view) and knows which one is shown.
-class SceneNavigator
-{
+class SceneNavigator {
 public:
     explicit SceneNavigator(QMainWindow* window);
     ~SceneNavigator();

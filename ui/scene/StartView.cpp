@@ -24,10 +24,10 @@ void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSq
     const QPoint p(558 + h, 70);
     const int seriesId = entry.value("locseenid").toInt();
     TileBuilder::addEntryTexts(scene, p, LocDataManager::instance()->getModelName(seriesId),
-                               entry.value("nummer").toString(), entry.value("id").toInt(),
-                               entry.value("ort").toString(), entry.value("locseendate").toDate());
-    TextItem::addText(entry.value("kommentar").toString(), scene, p.x(), p.y() + 60,
-                      ColorSetting::instance()->fontAt(4), 395, false);
+        entry.value("nummer").toString(), entry.value("id").toInt(), entry.value("ort").toString(),
+        entry.value("locseendate").toDate());
+    TextItem::addText(
+        entry.value("kommentar").toString(), scene, p.x(), p.y() + 60, ColorSetting::instance()->fontAt(4), 395, false);
 
     addStatistics(scene, QPoint(970 + h, 42));
 
@@ -45,12 +45,12 @@ void addStatistics(QGraphicsScene* scene, const QPoint& position)
     const int pictures = data->countLocPictures();
     const int entries = data->countLocseen();
 
-    TextItem::addText(QObject::tr("Aktueller Bestand:"), scene, position.x(), position.y(), settings->fontAt(2), 0,
-                      false);
+    TextItem::addText(
+        QObject::tr("Aktueller Bestand:"), scene, position.x(), position.y(), settings->fontAt(2), 0, false);
     TextItem::addText(QObject::tr("%1 Baureihen in %2 Gruppen").arg(series).arg(groups), scene, position.x(),
-                      position.y() + 18, settings->fontAt(3), 0, false);
+        position.y() + 18, settings->fontAt(3), 0, false);
     TextItem::addText(QObject::tr("%1 Bilder in %2 Einträgen").arg(pictures).arg(entries), scene, position.x(),
-                      position.y() + 36, settings->fontAt(3), 0, false);
+        position.y() + 36, settings->fontAt(3), 0, false);
 }
 
 }

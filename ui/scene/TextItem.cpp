@@ -17,8 +17,8 @@ TextItem::TextItem(QGraphicsItem* parent, QGraphicsScene* scene)
     setFlag(ItemIsSelectable, false);
 }
 
-TextItem* TextItem::addText(const QString& text, QGraphicsScene* scene, int x, int y, const QFont& font,
-                            int textWidth, bool highlight)
+TextItem* TextItem::addText(
+    const QString& text, QGraphicsScene* scene, int x, int y, const QFont& font, int textWidth, bool highlight)
 {
     TextItem* item = new TextItem(nullptr, scene);
     item->setDefaultTextColor(highlight ? HighlightColor : ColorSetting::instance()->colorScheme().textColor());

@@ -5,8 +5,7 @@
 class QFont;
 
 // Every caption, tile text and statistics line of the browsing scene.
-class TextItem : public QGraphicsTextItem
-{
+class TextItem : public QGraphicsTextItem {
 public:
     enum { Type = UserType + 2 };
     int type() const override { return Type; }
@@ -21,8 +20,8 @@ public:
 
     // A plain, non-interactive text at (x, y), wrapped at textWidth when that
     // is positive; highlighted texts keep their blue on every background.
-    static TextItem* addText(const QString& text, QGraphicsScene* scene, int x, int y, const QFont& font,
-                             int textWidth, bool highlight);
+    static TextItem* addText(
+        const QString& text, QGraphicsScene* scene, int x, int y, const QFont& font, int textWidth, bool highlight);
 
 protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;

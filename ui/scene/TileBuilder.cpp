@@ -58,7 +58,7 @@ void addCountBadge(QGraphicsScene* scene, const TileRecord& tile, const QPoint& 
     badge->setPos(p.x() + 245, p.y() + height - 40);
     scene->addItem(badge);
     TextItem::addText(QString::number(tile.numberCount()), scene, p.x() + countOffset(tile.numberCount()),
-                      p.y() + height - 40, font(5), 0, true);
+        p.y() + height - 40, font(5), 0, true);
 }
 
 }
@@ -91,7 +91,7 @@ int buildTile(QGraphicsScene* scene, const TileRecord& tile)
 }
 
 void addEntryTexts(QGraphicsScene* scene, const QPoint& p, const QString& seriesName, const QString& number, int tag,
-                   const QString& place, const QDate& seenDate)
+    const QString& place, const QDate& seenDate)
 {
     TextItem::addText(seriesName, scene, p.x(), p.y() - 8, font(0), 0, false);
     TextItem::addText(number, scene, p.x() + 130, p.y() - 8, font(0), 0, false)->setTag(tag);
@@ -111,7 +111,7 @@ void addBox(QGraphicsScene* scene, int x, int y, int width, int height)
 
 QString weekdayName(int dayOfWeek)
 {
-    static const char* const names[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+    static const char* const names[] = { "Mo", "Di", "Mi", "Do", "Fr", "Sa" };
     if (dayOfWeek >= 1 && dayOfWeek <= 6)
         return names[dayOfWeek - 1];
     return "So";

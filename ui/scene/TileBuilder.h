@@ -16,7 +16,7 @@ int buildTile(QGraphicsScene* scene, const TileRecord& tile);
 // The series name, number, place and date rows around the reference point
 // p, as a tile and the start view show them; the number carries tag.
 void addEntryTexts(QGraphicsScene* scene, const QPoint& p, const QString& seriesName, const QString& number, int tag,
-                   const QString& place, const QDate& seenDate);
+    const QString& place, const QDate& seenDate);
 void addBox(QGraphicsScene* scene, int x, int y, int width, int height);
 
 // "Mo" .. "Sa" for 1 .. 6, "So" for anything else.

@@ -20,8 +20,7 @@ const int ShownHeight = 200;
 const int EvenColumnX = 415;
 const int OddColumnX = 440;
 
-struct KeySlot
-{
+struct KeySlot {
     int slot;
     int arrowKind;
 };
@@ -32,19 +31,19 @@ KeySlot keySlot(int index, int count)
 {
     switch (index) {
     case 0:
-        return {0, -1};
+        return { 0, -1 };
     case 1:
-        return {0, RightArrow};
+        return { 0, RightArrow };
     case 2:
-        return {2, LeftArrow};
+        return { 2, LeftArrow };
     case 3:
-        return {2, count >= 5 ? RightArrow : -1};
+        return { 2, count >= 5 ? RightArrow : -1 };
     case 4:
-        return {4, LeftArrow};
+        return { 4, LeftArrow };
     case 5:
-        return {4, -1};
+        return { 4, -1 };
     default:
-        return {index, -1};
+        return { index, -1 };
     }
 }
 

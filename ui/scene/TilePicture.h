@@ -13,8 +13,7 @@ class QGraphicsScene;
 // its spot in the scene, and the arrow that pages through the entry's
 // photos two at a time. The copy is decoded, at the size it is shown, only
 // when the photo is placed for the first time.
-class TilePicture
-{
+class TilePicture {
 public:
     static QList<TilePicture*> makeTilePictures(const QList<QSqlRecord>& pictureRecords, int top, int entryId);
     ~TilePicture();

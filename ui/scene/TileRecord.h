@@ -8,8 +8,7 @@
 class TilePicture;
 
 // The display data of one entry tile, read from its loc_seen record.
-class TileRecord
-{
+class TileRecord {
 public:
     // loadPictures reads the entry's picture records; seen marks a number
     // that already has its tile in an only-once listing.
