@@ -1,5 +1,6 @@
 #include "ui/dialogs/LocModelForm.h"
 
+#include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/LocGroupForm.h"
@@ -86,7 +87,7 @@ void LocModelForm::buildWindow()
     connect(m_closeButton, &QPushButton::clicked, this, &LocModelForm::accept);
 
     setMaximumHeight(450);
-    setWindowIcon(QIcon("./Lok.ico"));
+    setWindowIcon(ImageFile::icon("./Lok.ico"));
     setWindowTitle(tr("Baureihen"));
 }
 

@@ -1,6 +1,7 @@
 #include "ui/dialogs/OptionDialog.h"
 
 #include "storage/ColorSetting.h"
+#include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/LocseenForm.h"
 
@@ -85,7 +86,7 @@ OptionDialog::OptionDialog(const QList<QSqlRecord>& series, int groupId, QWidget
     connectButtons();
     updateEntryCount();
     setMaximumSize(530, 380);
-    setWindowIcon(QIcon("./Lok.ico"));
+    setWindowIcon(ImageFile::icon("./Lok.ico"));
     setWindowTitle(tr("Benutzereingabe"));
 }
 
