@@ -17,7 +17,7 @@ packages:
 # The program users get carries no fault injection: the crash-test program
 # is configured only by `make test`.
 build: packages
-	$(CONFIGURE) -DRAVO_CRASH_TESTS=OFF
+	$(CONFIGURE) -DRAVO_CRASH_TESTS=OFF -DRAVO_BUILD_BENCH=OFF
 	cmake --build $(BUILD) -j$(JOBS)
 
 # The program runs in the repository root, where images/ and Lok.ico lie;
@@ -29,7 +29,7 @@ run: build
 # UndefinedBehaviorSanitizer, where any report fails the test.
 test: packages
 	@scripts/ensure-packages.sh $(TEST_PKG)
-	$(CONFIGURE) -DRAVO_CRASH_TESTS=ON
+	$(CONFIGURE) -DRAVO_CRASH_TESTS=ON -DRAVO_BUILD_BENCH=OFF
 	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DRAVO_SANITIZE=ON -DRAVO_BUILD_BENCH=OFF -DRAVO_CRASH_TESTS=ON
@@ -39,8 +39,10 @@ test: packages
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 
-bench: build
+bench: packages
 	@scripts/ensure-packages.sh $(BENCH_PKG)
+	$(CONFIGURE) -DRAVO_CRASH_TESTS=OFF -DRAVO_BUILD_BENCH=ON
+	cmake --build $(BUILD) -j$(JOBS)
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 
 artwork:
