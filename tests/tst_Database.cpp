@@ -56,25 +56,15 @@ const QStringList DefaultSettings = {
     "QUERY-Type/Sort=0",
 };
 
-QStringList column(const QString& sql)
-{
-    QStringList values;
-    QSqlQuery query;
-    if (!query.exec(sql))
-        qWarning() << sql << query.lastError().text();
-    while (query.next())
-        values.append(query.value(0).toString());
-    return values;
-}
-
 QStringList storedTableTexts()
 {
-    return column("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid");
+    return TestSupport::column(
+        "SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid");
 }
 
 QStringList settingsRows()
 {
-    return column("SELECT category || '/' || name || '=' || value FROM settings ORDER BY id");
+    return TestSupport::column("SELECT category || '/' || name || '=' || value FROM settings ORDER BY id");
 }
 
 bool defaultConnectionOpen()

@@ -454,17 +454,6 @@ int entryAt(const QString& place)
     return TestSupport::scalar(QString("SELECT id FROM loc_seen WHERE ort = '%1'").arg(place)).toInt();
 }
 
-QStringList column(const QString& sql)
-{
-    QStringList values;
-    QSqlQuery query;
-    if (!query.exec(sql))
-        qWarning() << sql << query.lastError().text();
-    while (query.next())
-        values.append(query.value(0).toString());
-    return values;
-}
-
 // ---- Dialogs.
 
 // The picture form: a file through "Bild auswählen", then "Bild speichern".
@@ -794,13 +783,13 @@ void tst_Tour::captureSightings()
     pressGroupPicture();
     QVERIFY(answerer.waitUntilAnswered());
 
-    QCOMPARE(column("SELECT ort FROM loc_seen ORDER BY id"), places());
+    QCOMPARE(TestSupport::column("SELECT ort FROM loc_seen ORDER BY id"), places());
     for (const Sighting& sighting : all)
         QCOMPARE(TestSupport::scalar(QString("SELECT locseendate FROM loc_seen WHERE ort = '%1'").arg(sighting.place))
                      .toDate(),
             sighting.taken);
-    QCOMPARE(column("SELECT pictOrigPath FROM loc_picture ORDER BY id"), m_photos);
-    for (const QString& copy : column("SELECT pictAuxPath FROM loc_picture"))
+    QCOMPARE(TestSupport::column("SELECT pictOrigPath FROM loc_picture ORDER BY id"), m_photos);
+    for (const QString& copy : TestSupport::column("SELECT pictAuxPath FROM loc_picture"))
         QVERIFY2(QFile::exists(copy), qPrintable(copy));
 }
 
@@ -905,7 +894,8 @@ void tst_Tour::editFromTile()
 void tst_Tour::deleteFromTile()
 {
     const int erstfeld = entryAt("Erstfeld");
-    m_deletedCopies = column(QString("SELECT pictAuxPath FROM loc_picture WHERE locpictureid = %1").arg(erstfeld));
+    m_deletedCopies
+        = TestSupport::column(QString("SELECT pictAuxPath FROM loc_picture WHERE locpictureid = %1").arg(erstfeld));
     QCOMPARE(m_deletedCopies.size(), 2);
     ModalAnswerer answerer;
     answerer.press("Ja");
@@ -974,7 +964,7 @@ void tst_Tour::quitWithCtrlQ()
     QVERIFY(!m_window->isVisible());
     m_window.reset();
     // Written by the window's destruction alone: black, "nur einmal", "ja", "Nummer".
-    QCOMPARE(column("SELECT value FROM settings ORDER BY id"), QStringList({ "2", "1", "1", "1" }));
+    QCOMPARE(TestSupport::column("SELECT value FROM settings ORDER BY id"), QStringList({ "2", "1", "1", "1" }));
 }
 
 // Everything as it was left: the data, the copies, the black scene with a
@@ -986,11 +976,12 @@ void tst_Tour::startAgain()
     start();
     LocDataManager::instance()->reloadLocModels();
 
-    QCOMPARE(column("SELECT name FROM locomotive"), QStringList { "Diesellok" });
+    QCOMPARE(TestSupport::column("SELECT name FROM locomotive"), QStringList { "Diesellok" });
+    QCOMPARE(TestSupport::column("SELECT modelname FROM loc_model WHERE locid = (SELECT id FROM locomotive)"),
+        QStringList { Series });
     QCOMPARE(
-        column("SELECT modelname FROM loc_model WHERE locid = (SELECT id FROM locomotive)"), QStringList { Series });
-    QCOMPARE(column("SELECT ort FROM loc_seen ORDER BY id"), QStringList({ "Bern", "Zürich HB", EditedPlace }));
-    const QStringList copies = column("SELECT pictAuxPath FROM loc_picture");
+        TestSupport::column("SELECT ort FROM loc_seen ORDER BY id"), QStringList({ "Bern", "Zürich HB", EditedPlace }));
+    const QStringList copies = TestSupport::column("SELECT pictAuxPath FROM loc_picture");
     QCOMPARE(copies.size(), 3 + 1 + 2);
     for (const QString& copy : copies)
         QVERIFY2(QFile::exists(copy), qPrintable(copy));

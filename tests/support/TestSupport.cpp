@@ -94,6 +94,17 @@ QVariant scalar(const QString& sql)
     return query.value(0);
 }
 
+QStringList column(const QString& sql)
+{
+    QStringList values;
+    QSqlQuery query;
+    if (!query.exec(sql))
+        qWarning() << sql << query.lastError().text();
+    while (query.next())
+        values.append(query.value(0).toString());
+    return values;
+}
+
 QImage writeImage(const QString& path, int width, int height, const char* format)
 {
     QImage image(width, height, QImage::Format_RGB32);

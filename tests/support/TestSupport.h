@@ -44,6 +44,8 @@ QByteArray randomBytes(int size, quint32 seed = 7);
 
 int exec(const QString& sql);
 QVariant scalar(const QString& sql);
+// The first column of every row, as text.
+QStringList column(const QString& sql);
 
 // A JPEG or PNG with some texture, written to path.
 QImage writeImage(const QString& path, int width, int height, const char* format = "JPEG");
