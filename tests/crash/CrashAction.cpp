@@ -141,19 +141,25 @@ bool CrashAction::confirmArmed(QWidget* box)
     return press(box, "Ja");
 }
 
-bool CrashAction::importPicture(QWidget*)
+// The picture form chooses the photo; "Bild speichern" is the armed write.
+void CrashAction::answerPictureForm(ModalAnswerer& answerer, bool& done)
 {
-    ModalAnswerer answerer;
-    bool done = false;
-    answerer.act(
-        [&](QWidget* entryForm) { done = press(entryForm, "Neues Bild") && done && press(entryForm, "Schliessen"); });
-    answerer.act([&](QWidget* pictureForm) {
+    answerer.act([this, &done](QWidget* pictureForm) {
         if (!press(pictureForm, "Bild auswählen"))
             return;
         StepCounter::arm();
         done = press(pictureForm, "Bild speichern");
     });
     answerer.chooseFile(photoPath());
+}
+
+bool CrashAction::importPicture(QWidget*)
+{
+    ModalAnswerer answerer;
+    bool done = false;
+    answerer.act(
+        [&](QWidget* entryForm) { done = press(entryForm, "Neues Bild") && done && press(entryForm, "Schliessen"); });
+    answerPictureForm(answerer, done);
     int entryId = 0;
     QString number;
     LocDataManager::instance()->editLocseen(CrashCollection::OnePictureEntry, &entryId, &number);
@@ -237,13 +243,7 @@ bool CrashAction::addGroup(QWidget* window)
         FormDriver::typeText(form->findChild<QLineEdit*>(), "Dampflok");
         done = press(form, "Bild zuweisen") && done && press(form, "Speichern") && press(form, "Schliessen");
     });
-    answerer.act([&](QWidget* pictureForm) {
-        if (!press(pictureForm, "Bild auswählen"))
-            return;
-        StepCounter::arm();
-        done = press(pictureForm, "Bild speichern");
-    });
-    answerer.chooseFile(photoPath());
+    answerPictureForm(answerer, done);
     actionNamed(window, "Baureihe-Gruppen bearbeiten")->trigger();
     return (answerer.pending() == 0 || fail("a dialog of the group form did not appear")) && done;
 }

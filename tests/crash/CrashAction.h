@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class ModalAnswerer;
 class QWidget;
 
 // One thing the user does that writes, driven through the program's own
@@ -41,6 +42,7 @@ private:
     bool press(QWidget* dialog, const QString& text);
     bool fail(const QString& why);
     bool confirmArmed(QWidget* box);
+    void answerPictureForm(ModalAnswerer& answerer, bool& done);
 
     Drive m_drive = nullptr;
     bool m_countsExit = false;
