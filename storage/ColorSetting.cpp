@@ -12,7 +12,12 @@ ColorSetting* singleton = nullptr;
 
 const char* ColorCategory = "COLOR-SETTING";
 const char* QueryCategory = "QUERY-Type";
-const char* QueryNames[] = { "SingleOrMulti", "InclPictures", "Sort" };
+// Each query choice with the number of entries of its list in the query
+// dialog.
+const struct {
+    const char* name;
+    int choices;
+} QueryChoices[] = { { "SingleOrMulti", 2 }, { "InclPictures", 2 }, { "Sort", 3 } };
 }
 
 ColorSetting* ColorSetting::instance()
@@ -35,8 +40,12 @@ ColorSetting::ColorSetting()
     : m_colorScheme(readSetting(ColorCategory, "BG_COLOR"))
     , m_fontFamily("Arial")
 {
-    for (const char* name : QueryNames)
-        m_querySettings.append({ name, readSetting(QueryCategory, name) });
+    // A value another program stored outside the list falls back to the
+    // first entry, as a background outside the colour table falls back to gray.
+    for (const auto& choice : QueryChoices) {
+        const int value = readSetting(QueryCategory, choice.name);
+        m_querySettings.append({ choice.name, value >= 0 && value < choice.choices ? value : 0 });
+    }
 }
 
 int ColorSetting::readSetting(const QString& category, const QString& name)
@@ -51,11 +60,14 @@ int ColorSetting::readSetting(const QString& category, const QString& name)
 bool ColorSetting::writeSetting(const QString& category, const QString& name, int value)
 {
     QSqlQuery query;
-    query.prepare(
-        QString("UPDATE settings SET value = :val WHERE category = '%1' AND name = '%2'").arg(category, name));
-    query.bindValue(":val", value);
-    if (query.exec())
-        return true;
+    // A statement that cannot be prepared (no settings table, say) would
+    // otherwise report only a parameter count mismatch on exec().
+    if (query.prepare(
+            QString("UPDATE settings SET value = :val WHERE category = '%1' AND name = '%2'").arg(category, name))) {
+        query.bindValue(":val", value);
+        if (query.exec())
+            return true;
+    }
     qDebug() << "writeSetting" << category << name << query.lastError().text();
     return false;
 }
@@ -71,8 +83,8 @@ void ColorSetting::saveSettings()
         return;
     }
     bool written = writeSetting(ColorCategory, "BG_COLOR", m_colorScheme.backgroundIndex());
-    for (const char* name : QueryNames)
-        written = writeSetting(QueryCategory, name, getQueryType(name)) && written;
+    for (const auto& choice : QueryChoices)
+        written = writeSetting(QueryCategory, choice.name, getQueryType(choice.name)) && written;
     if (written && db.commit())
         return;
     if (written)

@@ -7,7 +7,6 @@
 
 namespace {
 const char* PicturesRoot = "./Data/Pictures";
-const int StoresPerChoice = 10;
 }
 
 QString PictureFolderStore::currentFolder()
@@ -17,11 +16,15 @@ QString PictureFolderStore::currentFolder()
     return m_currentFolder;
 }
 
+// Group-picture copies count down as well, also those stored before the
+// first folder was needed. Until then a new choice would only scan what the
+// first need scans anyway, so it waits for that need.
 void PictureFolderStore::pictureStored(bool written)
 {
-    if (!written || !m_chosen)
+    if (!written || --m_countdown > 0)
         return;
-    if (--m_countdown <= 0)
+    m_countdown = StoresPerChoice;
+    if (m_chosen)
         chooseFolder();
 }
 
@@ -50,7 +53,6 @@ QString PictureFolderStore::folderName(int number)
 void PictureFolderStore::chooseFolder()
 {
     m_chosen = true;
-    m_countdown = StoresPerChoice;
     m_total = scanFolders();
     const int folders = m_folderNames.size();
     m_capacity = folderCapacity(folders);

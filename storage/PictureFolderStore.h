@@ -23,8 +23,11 @@ private:
     int scanFolders();
     QString makeFolder(int number);
 
+    static constexpr int StoresPerChoice = 10;
+
     int m_capacity = 0;
-    int m_countdown = 0;
+    // Counts from start-up, as if the folders had been scanned then.
+    int m_countdown = StoresPerChoice;
     bool m_chosen = false;
     int m_total = 0;
     QString m_currentFolder;

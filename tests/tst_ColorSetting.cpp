@@ -1,7 +1,12 @@
 #include "storage/ColorScheme.h"
 #include "storage/ColorSetting.h"
+#include "storage/LocDataManager.h"
+#include "support/CollectionFixture.h"
 #include "support/TestSupport.h"
+#include "ui/dialogs/OptionDialog.h"
+#include "ui/scene/EntryQuery.h"
 
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 
@@ -27,6 +32,9 @@ private slots:
     void missingRowIsNotCreated();
     void fontsKeepTheirPixelSizes();
     void failedWriteGoesToTheDebugChannelOnly();
+    void unpreparableWriteNamesItsError();
+    void storedChoiceOutsideItsListIsTheFirst_data();
+    void storedChoiceOutsideItsListIsTheFirst();
 
 private:
     std::unique_ptr<TempWorkDir> m_work;
@@ -292,6 +300,78 @@ void tst_ColorSetting::failedWriteGoesToTheDebugChannelOnly()
     QCOMPARE(settingsRows(),
         QStringList({ "COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=0", "QUERY-Type/InclPictures=0",
             "QUERY-Type/Sort=0" }));
+}
+
+void tst_ColorSetting::unpreparableWriteNamesItsError()
+{
+    ColorSetting::instance();
+    exec("DROP TABLE settings");
+
+    captured.clear();
+    previousHandler = qInstallMessageHandler(captureMessage);
+    ColorSetting::destroy();
+    qInstallMessageHandler(previousHandler);
+
+    const QStringList debug = messagesOf(QtDebugMsg, captured);
+    QCOMPARE(debug.size(), 4);
+    for (const QString& text : debug) {
+        QVERIFY2(text.contains("no such table: settings"), qPrintable(text));
+        QVERIFY2(!text.contains("Parameter count mismatch"), qPrintable(text));
+    }
+    QVERIFY(m_prompt->messages.isEmpty());
+}
+
+void tst_ColorSetting::storedChoiceOutsideItsListIsTheFirst_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("orderClause");
+
+    const QString byDate = "ORDER BY locseendate";
+    QTest::newRow("Sort 3") << "Sort" << 3 << "Ort" << 0 << "Datum" << byDate;
+    QTest::newRow("Sort -1") << "Sort" << -1 << "Ort" << 0 << "Datum" << byDate;
+    QTest::newRow("SingleOrMulti 2") << "SingleOrMulti" << 2 << "nur einmal" << 0 << "immer" << byDate;
+    QTest::newRow("InclPictures 7") << "InclPictures" << 7 << "ja" << 0 << "nein alle" << byDate;
+    QTest::newRow("Sort 2 stays") << "Sort" << 2 << "Ort" << 2 << "Ort"
+                                  << "ORDER BY ort, locseendate";
+}
+
+// A value another program wrote shows the list's first entry, and that entry,
+// not -1, is what the next exit stores.
+void tst_ColorSetting::storedChoiceOutsideItsListIsTheFirst()
+{
+    QFETCH(QString, name);
+    QFETCH(int, stored);
+    QFETCH(QString, offered);
+    QFETCH(int, kept);
+    QFETCH(QString, shown);
+    QFETCH(QString, orderClause);
+    exec(QString("UPDATE settings SET value = %1 WHERE name = '%2'").arg(stored).arg(name));
+
+    const int groupId = CollectionFixture::addGroup("Loks");
+    const int seriesId = CollectionFixture::addSeries("Re 4/4", groupId);
+    QList<QSqlRecord> series;
+    LocDataManager::instance()->getLocModels(groupId, series);
+
+    ColorSetting* settings = ColorSetting::instance();
+    QCOMPARE(settings->getQueryType(name), kept);
+    {
+        OptionDialog dialog(series, groupId);
+        QComboBox* box = nullptr;
+        for (QComboBox* candidate : dialog.findChildren<QComboBox*>())
+            if (candidate->findText(offered) >= 0)
+                box = candidate;
+        QVERIFY(box);
+        QCOMPARE(box->currentText(), shown);
+        QCOMPARE(EntryQuery::fromDialog(&dialog, seriesId).orderClause(), orderClause);
+    }
+    QCOMPARE(settings->getQueryType(name), kept);
+    ColorSetting::destroy();
+
+    QCOMPARE(scalar(QString("SELECT value FROM settings WHERE name = '%1'").arg(name)).toInt(), kept);
 }
 
 QTEST_MAIN(tst_ColorSetting)

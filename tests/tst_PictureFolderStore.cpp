@@ -26,6 +26,8 @@ private slots:
     void grownFoldersAreFilledNext();
     void thousandthFolderIsNotPadded();
     void failedWritesNeverChoose();
+    void groupCopiesBeforeTheFirstNeedCount_data();
+    void groupCopiesBeforeTheFirstNeedCount();
     void noNumberedFolder_data();
     void noNumberedFolder();
 
@@ -234,6 +236,35 @@ void tst_PictureFolderStore::failedWritesNeverChoose()
         store.pictureStored(true);
     QCOMPARE(store.currentFolder(), "Folder001");
     store.pictureStored(true);
+    QCOMPARE(store.currentFolder(), "Folder002");
+}
+
+void tst_PictureFolderStore::groupCopiesBeforeTheFirstNeedCount_data()
+{
+    QTest::addColumn<int>("groupCopies");
+    QTest::addColumn<int>("entryCopiesToNextChoice");
+
+    QTest::newRow("none") << 0 << 10;
+    QTest::newRow("9 group copies") << 9 << 1;
+    QTest::newRow("13, one choice passed before the need") << 13 << 7;
+}
+
+// Group pictures stored before the first entry picture of a session count
+// toward the next choice as if the folders had been scanned at start-up.
+void tst_PictureFolderStore::groupCopiesBeforeTheFirstNeedCount()
+{
+    QFETCH(int, groupCopies);
+    QFETCH(int, entryCopiesToNextChoice);
+    PictureFolderStore store;
+    for (int i = 0; i < groupCopies; ++i) {
+        addFiles("AuxFolder", 1);
+        store.pictureStored(true);
+    }
+
+    QCOMPARE(store.currentFolder(), "Folder001");
+    storeCopies(store, entryCopiesToNextChoice - 1);
+    QCOMPARE(store.currentFolder(), "Folder001");
+    storeCopies(store, 1);
     QCOMPARE(store.currentFolder(), "Folder002");
 }
 

@@ -2,6 +2,7 @@
 #include "storage/LocDataManager.h"
 #include "support/ModalAnswerer.h"
 #include "support/SceneCollection.h"
+#include "support/StatementWatch.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/OptionDialog.h"
@@ -17,6 +18,8 @@
 #include <QGraphicsView>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -92,6 +95,18 @@ QList<int> range(int first, int last)
     return ids;
 }
 
+// Calls atEntry with the entry id and the page's progress dialog whenever a
+// tile reads its entry's pictures, while the page is being built.
+StatementWatch watchTileReads(QWidget* window, std::function<void(int, QProgressDialog*)> atEntry)
+{
+    static const QRegularExpression pictureRead("FROM loc_picture WHERE locpictureid = (\\d+)$");
+    return StatementWatch([window, atEntry](const QString& sql) {
+        const QRegularExpressionMatch match = pictureRead.match(sql);
+        if (match.hasMatch())
+            atEntry(match.captured(1).toInt(), window->findChild<QProgressDialog*>());
+    });
+}
+
 QComboBox* comboOffering(QWidget* dialog, const QString& item)
 {
     for (QComboBox* box : dialog->findChildren<QComboBox*>())
@@ -111,6 +126,8 @@ private slots:
 
     void paging_data();
     void paging();
+    void progressRangeIsThePage_data();
+    void progressRangeIsThePage();
     void cancelStopsThePageWhereItIs();
     void sortOrders_data();
     void sortOrders();
@@ -120,6 +137,8 @@ private slots:
     void editRebuildsThePageFromItsStart();
     void rightButtonDeleteAsksFirst_data();
     void rightButtonDeleteAsksFirst();
+    void rebuildCentresOnThePressedTile_data();
+    void rebuildCentresOnThePressedTile();
     void arrowsPageThroughThePictures();
     void countBadgeOpensTheNumberView();
     void backRebuildsOnlyAfterChanges_data();
@@ -272,44 +291,90 @@ void tst_PictureScene::paging()
     QCOMPARE(scene->sceneRect().height(), qreal(y));
 }
 
-// The dialog shows as soon as the whole listing looks longer than 2 s: here
-// 4000 entries, whose first 40 hold two photos each.
+void tst_PictureScene::progressRangeIsThePage_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("distinctNumbers");
+    QTest::addColumn<bool>("onlyOnce");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("lastIndex");
+    QTest::addColumn<int>("firstMaximum");
+    QTest::addColumn<int>("grownMaximum");
+
+    QTest::newRow("first page of 4000") << 4000 << 0 << false << 1 << 40 << 40 << 40;
+    QTest::newRow("second page of 81") << 81 << 0 << false << 41 << 80 << 80 << 80;
+    QTest::newRow("last page, shorter") << 45 << 0 << false << 41 << 45 << 45 << 45;
+    QTest::newRow("start inside a stretch") << 100 << 0 << false << 30 << 40 << 40 << 40;
+    QTest::newRow("nur einmal runs on") << 60 << 10 << true << 1 << 60 << 40 << 60;
+}
+
+// The progress dialog measures the page being built, so that Qt's estimate
+// of the time left is that of the page: from the entry before the page's
+// first (its value before any step) to the page's last, and with "nur
+// einmal" one more stretch of 40 each time the page runs past one. After
+// each entry its value is the index before it.
+void tst_PictureScene::progressRangeIsThePage()
+{
+    QFETCH(int, total);
+    QFETCH(int, distinctNumbers);
+    QFETCH(bool, onlyOnce);
+    QFETCH(int, start);
+    QFETCH(int, lastIndex);
+    QFETCH(int, firstMaximum);
+    QFETCH(int, grownMaximum);
+    seriesWithEntries(total, distinctNumbers);
+
+    QStringList seen;
+    const StatementWatch watch = watchTileReads(m_window.get(), [&seen](int entry, QProgressDialog* progress) {
+        QVERIFY(progress);
+        seen.append(QString("%1: %2..%3 at %4")
+                        .arg(entry)
+                        .arg(progress->minimum())
+                        .arg(progress->maximum())
+                        .arg(progress->value()));
+    });
+    QVERIFY(watch.active());
+    list(onlyOnce, false, "Datum", start);
+
+    QStringList expected;
+    for (int i = start; i <= lastIndex; ++i)
+        expected.append(QString("%1: %2..%3 at %4")
+                            .arg(i)
+                            .arg(start - 1)
+                            .arg(i <= firstMaximum + 1 ? firstMaximum : grownMaximum)
+                            .arg(i - 2));
+    QCOMPARE(seen, expected);
+    QVERIFY(!m_window->findChild<QProgressDialog*>());
+}
+
+// "abbrechen" pressed while entry 5 is built: that tile is the last.
 void tst_PictureScene::cancelStopsThePageWhereItIs()
 {
     seriesWithEntries(4000);
-    TestSupport::writeImage("photo.jpg", 750, 500);
-    inTransaction([] {
-        for (int entry = 1; entry <= 40; ++entry) {
-            for (int k = 0; k < 2; ++k) {
-                const int picture = addPicture(entry, 750, 500, false);
-                QFile::copy("photo.jpg", QString("./Data/Pictures/Folder001/copy%1.jpg").arg(picture));
-            }
-        }
-    });
     QWidget* parent = nullptr;
     Qt::WindowModality modality = Qt::NonModal;
     QString label;
-    ModalAnswerer answerer;
-    answerer.act([&](QWidget* dialog) {
-        parent = dialog->parentWidget();
-        modality = dialog->windowModality();
-        label = qobject_cast<QProgressDialog*>(dialog)->labelText();
-        clickButton(dialog, "abbrechen");
+    const StatementWatch watch = watchTileReads(m_window.get(), [&](int entry, QProgressDialog* progress) {
+        if (entry != 5)
+            return;
+        parent = progress->parentWidget();
+        modality = progress->windowModality();
+        label = progress->labelText();
+        for (QPushButton* button : progress->findChildren<QPushButton*>())
+            if (button->text() == "abbrechen")
+                button->click();
     });
+    QVERIFY(watch.active());
     list(false, false, "Datum");
-    QVERIFY(answerer.waitUntilAnswered(0));
 
-    QCOMPARE(answerer.seen.first().className, QString("QProgressDialog"));
     QCOMPARE(label, QString("40 von 4000 Einträge laden..."));
     QCOMPARE(parent, m_window.get());
     QCOMPARE(modality, Qt::WindowModal);
     PictureScene* scene = currentScene();
-    const QList<int> entries = shownEntries(scene);
-    QVERIFY2(entries.size() < 40, qPrintable(QString::number(entries.size())));
-    QCOMPARE(entries, range(1, int(entries.size())));
-    QCOMPARE(scene->nextIndex(), int(entries.size()) + 1);
+    QCOMPARE(shownEntries(scene), range(1, 5));
+    QCOMPARE(scene->nextIndex(), 6);
     QVERIFY(picturesOf(scene, MoreButton).isEmpty());
-    QCOMPARE(scene->sceneRect().height(), 80.0 + 230 * entries.size());
+    QCOMPARE(scene->sceneRect().height(), 80.0 + 120 * 5);
 }
 
 void tst_PictureScene::sortOrders_data()
@@ -436,6 +501,43 @@ void tst_PictureScene::rightButtonDeleteAsksFirst()
     QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM loc_seen").toInt(), entries.size());
     QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM loc_picture").toInt(), answer == "Ja" ? 0 : 1);
     QCOMPARE(QFile::exists("./Data/Pictures/Folder001/copy1.jpg"), answer != "Ja");
+}
+
+void tst_PictureScene::rebuildCentresOnThePressedTile_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("kind");
+
+    QTest::newRow("edit in the listing") << 0 << int(EditButton);
+    QTest::newRow("delete in the listing") << 0 << int(DeleteButton);
+    QTest::newRow("edit in the number view") << 1 << int(EditButton);
+    QTest::newRow("delete in the number view") << 1 << int(DeleteButton);
+}
+
+// A user far down a page stays where he pressed, not at the page's top.
+void tst_PictureScene::rebuildCentresOnThePressedTile()
+{
+    QFETCH(int, level);
+    QFETCH(int, kind);
+    seriesWithEntries(40, level == 1 ? 1 : 0);
+    list(level == 1, false, "Datum");
+    if (level == 1)
+        press(picturesOf(currentScene(), CountBadge).value(0));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_prompt->answer = true;
+    Picture* button = picturesOf(currentScene(), kind).value(29);
+    QVERIFY(button);
+    const QPointF pressed = button->pos();
+    QVERIFY(pressed.y() > 3000);
+
+    press(button);
+
+    QCOMPARE(shownEntries(currentScene()).size(), kind == DeleteButton ? 39 : 40);
+    QGraphicsView* view = ColorSetting::instance()->graphicsView;
+    const QRectF visible = view->mapToScene(view->viewport()->rect()).boundingRect();
+    QVERIFY2(qAbs(visible.center().y() - pressed.y()) <= 1,
+        qPrintable(QString("%1 around %2").arg(visible.center().y()).arg(pressed.y())));
 }
 
 void tst_PictureScene::arrowsPageThroughThePictures()

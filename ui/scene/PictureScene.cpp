@@ -24,6 +24,13 @@ const int SingleNumberPageTiles = 20;
 const int FirstTileTop = 80;
 const int TileGap = 30;
 
+// The last index of the stretch of PageSize entries that holds index: a page
+// ends there, or with "nur einmal" at a later stretch's end.
+int stretchEnd(int index, int total)
+{
+    return qMin(total, (index + PageSize - 1) / PageSize * PageSize);
+}
+
 void centerView(const QPointF& position)
 {
     if (QGraphicsView* view = ColorSetting::instance()->graphicsView)
@@ -194,7 +201,11 @@ void PictureScene::showEntries(bool keepNumbers)
     // Window modal to the main window: once the dialog shows, its event
     // processing must not let presses on the page being built through.
     QGraphicsView* view = settings->graphicsView;
-    QProgressDialog progress(m_progressLabel, tr("abbrechen"), 0, total, view ? view->window() : nullptr);
+    // Its range is the page, not the whole series: Qt judges from the share
+    // done whether the rest takes longer than the minimum duration, and a
+    // share of the series would show it for every page of a large one.
+    QProgressDialog progress(m_progressLabel, tr("abbrechen"), m_pageStart - 1, stretchEnd(m_pageStart, total),
+        view ? view->window() : nullptr);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(2000);
 
@@ -221,11 +232,14 @@ void PictureScene::showEntries(bool keepNumbers)
                 y = addMoreButton(y);
             break;
         }
+        // A page of "nur einmal" runs on past its stretch of entries.
+        if (i - 1 >= progress.maximum())
+            progress.setMaximum(stretchEnd(i, total));
         progress.setValue(i - 1);
         if (progress.wasCanceled())
             break;
     }
-    progress.setValue(total);
+    progress.setValue(progress.maximum());
     finishListing(y);
 }
 

@@ -1,0 +1,180 @@
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QImageReader>
+#include <QProcess>
+
+// The committed icons and button images are the generator's output: a change
+// to its drawing code that is not followed by a new run (or an image edited
+// by hand) shows here.
+class tst_Artwork : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void generatorDrawsTheCommittedImages_data();
+    void generatorDrawsTheCommittedImages();
+    void generatorWritesNothingElse();
+
+private:
+    std::unique_ptr<TempWorkDir> m_work;
+};
+
+namespace {
+
+const QString SourceDir = RAVO_SOURCE_DIR;
+
+// Every frame of an image file, in the file's order (an icon holds several).
+QList<QImage> frames(const QString& path)
+{
+    QList<QImage> read;
+    QImageReader reader(path);
+    do {
+        const QImage frame = reader.read();
+        if (frame.isNull())
+            break;
+        read.append(frame);
+    } while (reader.jumpToNextImage());
+    return read;
+}
+
+// Antialiased edges and text may land a few levels apart from one build of
+// the toolkit or one font version to another; a moved shape, a changed
+// colour or another word changes far more pixels by far more.
+const int ChannelTolerance = 8;
+const double StrayShare = 0.002;
+
+// Empty when the two agree, else what differs.
+QString difference(const QImage& drawnFrame, const QImage& committedFrame)
+{
+    if (drawnFrame.size() != committedFrame.size())
+        return QString("size %1x%2, committed %3x%4")
+            .arg(drawnFrame.width())
+            .arg(drawnFrame.height())
+            .arg(committedFrame.width())
+            .arg(committedFrame.height());
+    if (drawnFrame.hasAlphaChannel() != committedFrame.hasAlphaChannel())
+        return "alpha channel";
+    const QImage drawn = drawnFrame.convertToFormat(QImage::Format_ARGB32);
+    const QImage committed = committedFrame.convertToFormat(QImage::Format_ARGB32);
+    int stray = 0;
+    int largest = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = drawn.pixel(x, y);
+            const QRgb b = committed.pixel(x, y);
+            const int channel = qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))),
+                qMax(qAbs(qBlue(a) - qBlue(b)), qAbs(qAlpha(a) - qAlpha(b))));
+            largest = qMax(largest, channel);
+            if (channel > ChannelTolerance)
+                ++stray;
+        }
+    }
+    const int pixels = drawn.width() * drawn.height();
+    if (stray <= StrayShare * pixels)
+        return QString();
+    return QString("%1 of %2 pixels differ by more than %3, by up to %4")
+        .arg(stray)
+        .arg(pixels)
+        .arg(ChannelTolerance)
+        .arg(largest);
+}
+
+}
+
+void tst_Artwork::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+// The generator runs once per test function into a fresh folder.
+void tst_Artwork::init()
+{
+    m_work = std::make_unique<TempWorkDir>();
+    QProcess generator;
+    generator.start(RAVO_ARTWORK, { m_work->path() });
+    QVERIFY(generator.waitForFinished(60000));
+    QVERIFY2(generator.exitStatus() == QProcess::NormalExit && generator.exitCode() == 0,
+        generator.readAllStandardError().constData());
+}
+
+void tst_Artwork::cleanup()
+{
+    m_work.reset();
+}
+
+void tst_Artwork::generatorDrawsTheCommittedImages_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("compiledIn");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("Lok.png") << "resources/images/Lok.png"
+                             << ":/images/Lok.png" << QSize(800, 800);
+    QTest::newRow("br-gruppe.png") << "resources/images/br-gruppe.png"
+                                   << ":/images/br-gruppe.png" << QSize(50, 50);
+    QTest::newRow("User.png") << "resources/images/User.png"
+                              << ":/images/User.png" << QSize(50, 50);
+    QTest::newRow("exit.png") << "resources/images/exit.png"
+                              << ":/images/exit.png" << QSize(32, 32);
+    QTest::newRow("BGround.png") << "resources/images/BGround.png"
+                                 << ":/images/BGround.png" << QSize(100, 67);
+    QTest::newRow("edit") << "images/Bearbeiten-Button.png"
+                          << "" << QSize(25, 25);
+    QTest::newRow("delete") << "images/Loeschen-Button.png"
+                            << "" << QSize(25, 25);
+    QTest::newRow("left arrow") << "images/leftArrow.png"
+                                << "" << QSize(20, 100);
+    QTest::newRow("right arrow") << "images/rightArrow.png"
+                                 << "" << QSize(20, 100);
+    QTest::newRow("count badge") << "images/lokCount.png"
+                                 << "" << QSize(38, 22);
+    QTest::newRow("back, with text") << "images/backArrow.png"
+                                     << "" << QSize(100, 40);
+    QTest::newRow("more, with text") << "images/more.png"
+                                     << "" << QSize(100, 40);
+    QTest::newRow("Lok.ico, 16 px frame first") << "Lok.ico"
+                                                << "" << QSize(16, 16);
+}
+
+void tst_Artwork::generatorDrawsTheCommittedImages()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, compiledIn);
+    QFETCH(QSize, size);
+
+    const QList<QImage> drawn = frames(m_work->path() + "/" + path);
+    QVERIFY2(!drawn.isEmpty(), qPrintable(path));
+    QCOMPARE(drawn.first().size(), size);
+    QStringList committed = { SourceDir + "/" + path };
+    if (!compiledIn.isEmpty())
+        committed.append(compiledIn);
+    for (const QString& copy : committed) {
+        const QList<QImage> kept = frames(copy);
+        QCOMPARE(kept.size(), drawn.size());
+        for (int i = 0; i < drawn.size(); ++i) {
+            const QString differs = difference(drawn.at(i), kept.at(i));
+            QVERIFY2(differs.isEmpty(), qPrintable(QString("%1 frame %2: %3").arg(copy).arg(i).arg(differs)));
+        }
+    }
+}
+
+void tst_Artwork::generatorWritesNothingElse()
+{
+    QStringList written;
+    for (QDirIterator it(m_work->path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        written.append(QDir(m_work->path()).relativeFilePath(it.next()));
+    written.sort();
+    QCOMPARE(written,
+        QStringList({ "Lok.ico", "images/Bearbeiten-Button.png", "images/Loeschen-Button.png", "images/backArrow.png",
+            "images/leftArrow.png", "images/lokCount.png", "images/more.png", "images/rightArrow.png",
+            "resources/images/BGround.png", "resources/images/Lok.png", "resources/images/User.png",
+            "resources/images/br-gruppe.png", "resources/images/exit.png" }));
+}
+
+QTEST_MAIN(tst_Artwork)
+#include "tst_Artwork.moc"
