@@ -63,7 +63,7 @@ CollectionLock::CollectionLock()
 
 CollectionLock::CollectionLock(const QString& dataFolder)
     : m_dataFolder(QFileInfo(dataFolder).absoluteFilePath())
-    , m_lock(QDir(dataFolder).filePath(fileName()))
+    , m_lock(QDir(m_dataFolder).filePath(fileName()))
 {
     // QLockFile otherwise takes any lock older than 30 s for stale, and a
     // window stays open for hours; only a dead owner makes a lock stale.

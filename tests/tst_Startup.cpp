@@ -410,12 +410,13 @@ void tst_Startup::lockOfAKilledStartIsTakenOver()
     prepareCollection();
     TestSupport::writeFile("Data/" + CollectionLock::fileName(), lockBytes);
     ModalAnswerer answerer;
+    answerer.press("OK");
 
     const SessionResult session = runSession();
 
     QCOMPARE(session.status, 0);
     QVERIFY(session.windowShown);
-    QCOMPARE(answerer.seen.size(), 0);
+    QCOMPARE(answerer.pending(), 1);
     QVERIFY(!QFile::exists("Data/" + CollectionLock::fileName()));
 }
 
