@@ -1,12 +1,15 @@
 #include "app/Startup.h"
 
 #include "app/DirectoryLister.h"
+#include "app/SessionEnd.h"
+#include "storage/CollectionLock.h"
 #include "storage/Database.h"
+#include "storage/UserPrompt.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/mainwindow/ApplWindow.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 
@@ -15,6 +18,33 @@
 static void registerResources()
 {
     Q_INIT_RESOURCE(resources);
+}
+
+// The lock lives in ./Data, so this folder alone is made before it.
+static void ensureDataFolder()
+{
+    DirectoryLister("./").ensureSubdirectory("./", "Data");
+}
+
+static void ensurePictureFolders()
+{
+    DirectoryLister("./Data").ensureSubdirectory("./Data", "Pictures");
+    const DirectoryLister pictures("./Data/Pictures");
+    for (const char* name : { "AuxFolder", "Folder001", "Folder002" })
+        pictures.ensureSubdirectory("./Data/Pictures", name);
+}
+
+// Only another running window keeps the program out. A lock that cannot be
+// written at all (a read-only folder) lets it go on: there, nothing can be
+// overwritten either, and what fails is reported where it fails.
+static bool takeLock(CollectionLock& lock)
+{
+    if (lock.tryLock() || !lock.isHeldElsewhere())
+        return true;
+    UserPrompt::current()->warn(QObject::tr("Bereits geöffnet"),
+        QObject::tr("Die Sammlung in %1 ist schon in einem anderen Fenster geöffnet.")
+            .arg(QDir::toNativeSeparators(lock.dataFolder())));
+    return false;
 }
 
 namespace Startup {
@@ -28,24 +58,27 @@ void setPluginPath()
 
 void ensureDataDirectories()
 {
-    DirectoryLister("./").ensureSubdirectory("./", "Data");
-    DirectoryLister("./Data").ensureSubdirectory("./Data", "Pictures");
-    const DirectoryLister pictures("./Data/Pictures");
-    for (const char* name : { "AuxFolder", "Folder001", "Folder002" })
-        pictures.ensureSubdirectory("./Data/Pictures", name);
+    ensureDataFolder();
+    ensurePictureFolders();
 }
 
+bool openCollection(CollectionLock& lock)
+{
+    ensureDataFolder();
+    if (!takeLock(lock))
+        return false;
+    ensurePictureFolders();
+    return openStorage();
+}
+
+// A file without tables (a first start cut short) is completed as new.
 bool openStorage()
 {
-    const bool existed = QFile::exists(Database::FilePath);
-    if (!Database::openDatabase()) {
-        QMessageBox::warning(nullptr, QObject::tr("Datenbankfehler Error"),
-            QObject::tr("Das Verbinden funktioniert nicht!"), QMessageBox::Ok);
-        return false;
-    }
-    if (!existed)
-        Database::createTables();
-    return true;
+    if (Database::openDatabase() && Database::completeTables())
+        return true;
+    QMessageBox::warning(nullptr, QObject::tr("Datenbankfehler Error"),
+        QObject::tr("Das Verbinden funktioniert nicht!"), QMessageBox::Ok);
+    return false;
 }
 
 int run(int argc, char** argv)
@@ -58,17 +91,20 @@ int run(int argc, char** argv)
 
 int runSession()
 {
-    ensureDataDirectories();
     static DialogPrompt prompt;
     UserPrompt::install(&prompt);
-    if (!openStorage())
+    SessionEnd sessionEnd;
+    CollectionLock lock;
+    if (!openCollection(lock))
         return 1;
 
     auto window = std::make_unique<ApplWindow>();
+    sessionEnd.endsBy([&window] { window->closeAppl(); });
     // Loaded when the platform first needs the icon, not before the window shows.
     window->setWindowIcon(QIcon(":/images/Lok.png"));
     window->show();
     const int status = QApplication::exec();
+    sessionEnd.endsBy({});
     window.reset();
     return status;
 }

@@ -1,17 +1,23 @@
 #pragma once
 
+class CollectionLock;
+
 // The process from resources to event loop; answers the exit status.
 namespace Startup {
 
 int run(int argc, char** argv);
-// Everything after the application object and the plugin path: data
-// directories, database, main window and event loop.
+// Everything after the application object and the plugin path: the
+// collection (lock, data directories, database), main window and event loop.
 int runSession();
 
 // Plugins are looked up only beside the executable: <dir>/plugins, then <dir>.
 void setPluginPath();
 void ensureDataDirectories();
-// Opens (and on a first start creates) the database; reports a failure.
+// Takes the collection's lock, then completes the directories and opens the
+// database, so that a second window writes nothing; false when the program
+// must not go on (the user has been told why).
+bool openCollection(CollectionLock& lock);
+// Opens the database and makes the tables it lacks; reports a failure.
 bool openStorage();
 
 }

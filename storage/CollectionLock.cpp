@@ -1,7 +1,60 @@
 #include "storage/CollectionLock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A running owner holds its lock file's native lock (flock) from before it
+// writes its process id until it lets go. A file nobody holds the native
+// lock of and whose owner cannot be read was left by a program that died
+// between creating the file and writing it, a kill or a power cut at a
+// first start; QLockFile alone would take it for held for ever.
+bool ownerUnreadable(const QString& path)
+{
+    QLockFile reader(path);
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return !reader.getLockInfo(&pid, &host, &application);
+}
+
+bool isOrphan(const QString& path)
+{
+    if (!ownerUnreadable(path))
+        return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// Removes the orphan only while holding its native lock and only if the
+// name still leads to it, so that a lock another start has just made in
+// its place stays.
+void removeOrphan(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat held;
+    struct stat named;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino && ownerUnreadable(path))
+        ::unlink(name.constData());
+    ::close(fd);
+}
+
+}
 
 CollectionLock::CollectionLock()
     : CollectionLock("./Data")
@@ -10,7 +63,7 @@ CollectionLock::CollectionLock()
 
 CollectionLock::CollectionLock(const QString& dataFolder)
     : m_dataFolder(QFileInfo(dataFolder).absoluteFilePath())
-    , m_lock(QDir(dataFolder).filePath(fileName()))
+    , m_lock(QDir(m_dataFolder).filePath(fileName()))
 {
     // QLockFile otherwise takes any lock older than 30 s for stale, and a
     // window stays open for hours; only a dead owner makes a lock stale.
@@ -19,6 +72,11 @@ CollectionLock::CollectionLock(const QString& dataFolder)
 
 bool CollectionLock::tryLock()
 {
+    if (m_lock.tryLock(0))
+        return true;
+    if (m_lock.error() != QLockFile::LockFailedError || !isOrphan(lockPath()))
+        return false;
+    removeOrphan(lockPath());
     return m_lock.tryLock(0);
 }
 
@@ -31,13 +89,18 @@ bool CollectionLock::isHeldElsewhere() const
 {
     if (m_lock.isLocked())
         return false;
-    QLockFile probe(QDir(m_dataFolder).filePath(fileName()));
+    QLockFile probe(lockPath());
     probe.setStaleLockTime(0);
     if (probe.tryLock(0)) {
         probe.unlock();
         return false;
     }
-    return probe.error() == QLockFile::LockFailedError;
+    return probe.error() == QLockFile::LockFailedError && !isOrphan(lockPath());
+}
+
+QString CollectionLock::lockPath() const
+{
+    return QDir(m_dataFolder).filePath(fileName());
 }
 
 QString CollectionLock::dataFolder() const

@@ -6,7 +6,8 @@
 // The one-window-per-collection lock: a QLockFile in the data folder. A lock
 // left by a program that was killed (its process is gone) is taken over
 // without a question; a lock held by a running program is never broken,
-// however old it is.
+// however old it is. A lock file without a readable owner that nobody
+// holds (its maker died while making it) counts as left by a dead program.
 class CollectionLock {
 public:
     // The lock of the collection below the working directory.
@@ -25,6 +26,8 @@ public:
     static QString fileName();
 
 private:
+    QString lockPath() const;
+
     QString m_dataFolder;
     QLockFile m_lock;
 };

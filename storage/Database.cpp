@@ -28,6 +28,11 @@ QStringList createStatements()
     };
 }
 
+QStringList tableNames()
+{
+    return { "locomotive", "loc_model", "loc_seen", "loc_picture", "settings" };
+}
+
 QStringList defaultSettingsStatements()
 {
     return {
@@ -52,6 +57,58 @@ const char* Durability = "PRAGMA synchronous = EXTRA";
 // fails at the first read, so one read is made before the file is trusted.
 const char* Probe = "SELECT COUNT(*) FROM sqlite_master";
 
+QStringList missingTableStatements(const QStringList& present)
+{
+    const QStringList names = tableNames();
+    const QStringList creates = createStatements();
+    QStringList statements;
+    for (int i = 0; i < names.size(); ++i)
+        if (!present.contains(names.at(i)))
+            statements.append(creates.at(i));
+    // Settings are only ever updated; their rows come with their table.
+    if (!present.contains("settings"))
+        statements += defaultSettingsStatements();
+    return statements;
+}
+
+QSqlError runAtomically(QSqlDatabase& db, const QStringList& statements)
+{
+    if (!db.transaction())
+        return db.lastError();
+    QSqlQuery query(db);
+    for (const QString& statement : statements)
+        if (!query.exec(statement)) {
+            const QSqlError error = query.lastError();
+            query.finish();
+            db.rollback();
+            return error;
+        }
+    if (db.commit())
+        return QSqlError();
+    const QSqlError error = db.lastError();
+    db.rollback();
+    return error;
+}
+
+QSqlError addMissingTables(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (!query.exec("SELECT name FROM sqlite_master WHERE type = 'table'"))
+        return query.lastError();
+    QStringList present;
+    while (query.next())
+        present.append(query.value(0).toString());
+    query.finish();
+    const QStringList statements = missingTableStatements(present);
+    return statements.isEmpty() ? QSqlError() : runAtomically(db, statements);
+}
+
+void reportAndClose(QSqlDatabase& db, const QSqlError& error)
+{
+    db.close();
+    UserPrompt::current()->warn("Database Error", error.text());
+}
+
 QSqlError prepareConnection(QSqlDatabase& db)
 {
     QSqlQuery query(db);
@@ -75,8 +132,17 @@ bool openDatabase()
         error = prepareConnection(db);
     if (!error.isValid())
         return true;
-    db.close();
-    UserPrompt::current()->warn("Database Error", error.text());
+    reportAndClose(db, error);
+    return false;
+}
+
+bool completeTables()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    const QSqlError error = addMissingTables(db);
+    if (!error.isValid())
+        return true;
+    reportAndClose(db, error);
     return false;
 }
 

@@ -1,6 +1,5 @@
 #include "app/Startup.h"
 #include "storage/Database.h"
-#include "storage/LocDataManager.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -20,7 +19,8 @@ private slots:
 
     void newDatabaseHoldsTheFiveTablesAndDefaults();
     void createTablesResetsADatabaseWithData();
-    void zeroByteFileOpensWithoutTables();
+    void missingTablesAreMadeAndRowsKept_data();
+    void missingTablesAreMadeAndRowsKept();
     void unusableFileIsReportedAndKept_data();
     void unusableFileIsReportedAndKept();
     void unwritableDataDirectoryIsReported();
@@ -127,19 +127,65 @@ void tst_Database::createTablesResetsADatabaseWithData()
     QCOMPARE(exec("INSERT INTO loc_model (modelname, locid) VALUES ('V 200', 2)"), 1);
 }
 
-void tst_Database::zeroByteFileOpensWithoutTables()
+void tst_Database::missingTablesAreMadeAndRowsKept_data()
 {
+    QTest::addColumn<QList<int>>("present");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("expectedSettings");
+
+    const QStringList aGroup = { "INSERT INTO locomotive (name, pictPath) VALUES ('Elektro', '')" };
+    const QStringList oneSetting
+        = { "INSERT INTO settings (category, name, value) VALUES ('COLOR-SETTING', 'BG_COLOR', 3)" };
+    QTest::newRow("zero-byte file") << QList<int>() << QStringList() << DefaultSettings;
+    QTest::newRow("only another program's table")
+        << QList<int>() << QStringList({ "CREATE TABLE notes (text)", "INSERT INTO notes VALUES ('bleibt')" })
+        << DefaultSettings;
+    QTest::newRow("all but settings") << QList<int>({ 0, 1, 2, 3 }) << aGroup << DefaultSettings;
+    QTest::newRow("settings and groups only")
+        << QList<int>({ 0, 4 }) << aGroup + oneSetting << QStringList({ "COLOR-SETTING/BG_COLOR=3" });
+    QTest::newRow("settings only, without rows") << QList<int>({ 4 }) << QStringList() << QStringList();
+    QTest::newRow("all five") << QList<int>({ 0, 1, 2, 3, 4 }) << aGroup + oneSetting
+                              << QStringList({ "COLOR-SETTING/BG_COLOR=3" });
+}
+
+// A first start cut short leaves a file without tables, or, written by
+// other hands, with some: what is missing is made, what is there stays.
+void tst_Database::missingTablesAreMadeAndRowsKept()
+{
+    QFETCH(QList<int>, present);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, expectedSettings);
     QVERIFY(QDir().mkdir("Data"));
     TestSupport::writeFile("Data/ravobas.dat", QByteArray());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "maker");
+        db.setDatabaseName("Data/ravobas.dat");
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (int table : present)
+            QVERIFY_SQL(query, exec(TableTexts.at(table)));
+        for (const QString& sql : rows)
+            QVERIFY_SQL(query, exec(sql));
+    }
+    QSqlDatabase::removeDatabase("maker");
+    const QByteArray bytesBefore = readFile("Data/ravobas.dat");
 
     QVERIFY(Startup::openStorage());
 
     QVERIFY(m_prompt->messages.isEmpty());
-    QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master").toInt(), 0);
-    QSqlQuery query;
-    QVERIFY(!query.exec("SELECT COUNT(*) FROM loc_seen"));
-    QCOMPARE(LocDataManager::instance()->countLocseen(), 0);
-    QCOMPARE(QFileInfo("Data/ravobas.dat").size(), 0);
+    const QStringList names = { "locomotive", "loc_model", "loc_seen", "loc_picture", "settings" };
+    for (int table = 0; table < names.size(); ++table)
+        QCOMPARE(scalar(QString("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(names.at(table))).toString(),
+            TableTexts.at(table));
+    QCOMPARE(settingsRows(), expectedSettings);
+    if (present.contains(0))
+        QCOMPARE(column("SELECT name FROM locomotive"), QStringList({ "Elektro" }));
+    else
+        QCOMPARE(scalar("SELECT COUNT(*) FROM locomotive").toInt(), 0);
+    if (rows.contains("CREATE TABLE notes (text)"))
+        QCOMPARE(scalar("SELECT text FROM notes").toString(), "bleibt");
+    if (present.size() == names.size())
+        QCOMPARE(readFile("Data/ravobas.dat"), bytesBefore);
 }
 
 void tst_Database::unusableFileIsReportedAndKept_data()

@@ -1,16 +1,25 @@
 #include "app/Startup.h"
+#include "storage/CollectionLock.h"
 #include "storage/ColorSetting.h"
+#include "storage/Database.h"
+#include "support/FormControls.h"
+#include "support/FormDriver.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestSupport.h"
 #include "ui/mainwindow/ApplWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QProcess>
 
 #include <functional>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -29,6 +38,12 @@ private slots:
     void secondStartCreatesNothingAndReadsSettings();
     void failedOpenShowsBothWarningsAndNoWindow_data();
     void failedOpenShowsBothWarningsAndNoWindow();
+    void secondStartOnTheFolderWritesNothing();
+    void lockOfAKilledStartIsTakenOver_data();
+    void lockOfAKilledStartIsTakenOver();
+    void sessionEndSignalSavesLikeBeenden_data();
+    void sessionEndSignalSavesLikeBeenden();
+    void sessionEndClosesNestedFormsAsByEscape();
 
 private:
     std::unique_ptr<TempWorkDir> m_work;
@@ -89,7 +104,7 @@ struct SessionResult {
     bool iconSet = false;
 };
 
-SessionResult runSession(const std::function<void()>& whileShown = {})
+SessionResult runSession(const std::function<void()>& whileShown = {}, bool closeAfter = true)
 {
     SessionResult result;
     QTimer closer;
@@ -102,7 +117,8 @@ SessionResult runSession(const std::function<void()>& whileShown = {})
             result.iconSet = !window->windowIcon().isNull();
             if (whileShown)
                 whileShown();
-            window->close();
+            if (closeAfter)
+                window->close();
         }
     });
     closer.start(20);
@@ -112,6 +128,68 @@ SessionResult runSession(const std::function<void()>& whileShown = {})
     deadline.start(15000);
     result.status = Startup::runSession();
     return result;
+}
+
+// The built program on the current working directory. Ready once it holds
+// the collection's lock and has the database open.
+class AppProcess {
+public:
+    ~AppProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    bool start()
+    {
+        const QString program = qEnvironmentVariable("RAVO_APP");
+        if (!QFileInfo(program).isExecutable())
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(QDir::currentPath());
+        m_process.start(program, {});
+        return m_process.waitForStarted() && QTest::qWaitFor([this] { return ready(); }, 20000);
+    }
+
+    void send(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
+    bool finish() { return m_process.waitForFinished(20000); }
+    bool endedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
+    int exitCode() const { return m_process.exitCode(); }
+
+private:
+    bool ready() const
+    {
+        if (m_process.state() != QProcess::Running || !QFile::exists("Data/" + CollectionLock::fileName()))
+            return false;
+        const QString fds = QString("/proc/%1/fd").arg(m_process.processId());
+        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System))
+            if (fd.symLinkTarget().endsWith("/Data/ravobas.dat"))
+                return true;
+        return false;
+    }
+
+    QProcess m_process;
+};
+
+void prepareCollection(const QString& settingsUpdate = {})
+{
+    openFreshDatabase();
+    exec("INSERT INTO locomotive (name, pictPath) VALUES ('Elektro', '')");
+    if (!settingsUpdate.isEmpty())
+        exec(settingsUpdate);
+    closeDatabase();
+}
+
+ApplWindow* shownWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<ApplWindow*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
 }
 
 }
@@ -279,6 +357,143 @@ void tst_Startup::failedOpenShowsBothWarningsAndNoWindow()
     for (QWidget* widget : QApplication::topLevelWidgets())
         QVERIFY(!qobject_cast<ApplWindow*>(widget));
     QCOMPARE(fileTree(), filesBefore);
+}
+
+// A double click that opens two: the second start tells of the first
+// window and ends before it writes anything, database, folders or lock.
+void tst_Startup::secondStartOnTheFolderWritesNothing()
+{
+    prepareCollection();
+    AppProcess first;
+    QVERIFY(first.start());
+    const QMap<QString, QByteArray> filesBefore = fileTree();
+    const QStringList dirsBefore = directoryTree();
+    ModalAnswerer answerer;
+    answerer.press("OK");
+
+    const SessionResult second = runSession();
+
+    QCOMPARE(second.status, 1);
+    QVERIFY(!second.windowShown);
+    QVERIFY(answerer.waitUntilAnswered());
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, "Bereits geöffnet");
+    QCOMPARE(answerer.seen.first().text,
+        QString("Die Sammlung in %1 ist schon in einem anderen Fenster geöffnet.").arg(QDir::currentPath() + "/Data"));
+    QCOMPARE(answerer.seen.first().buttons, QStringList({ "OK" }));
+    QCOMPARE(fileTree(), filesBefore);
+    QCOMPARE(directoryTree(), dirsBefore);
+
+    first.send(SIGKILL);
+    QVERIFY(first.finish());
+    QVERIFY(QFile::exists("Data/" + CollectionLock::fileName()));
+    const SessionResult next = runSession();
+    QCOMPARE(next.status, 0);
+    QVERIFY(next.windowShown);
+    QCOMPARE(column("SELECT name FROM locomotive"), QStringList({ "Elektro" }));
+    QVERIFY(!QFile::exists("Data/" + CollectionLock::fileName()));
+}
+
+void tst_Startup::lockOfAKilledStartIsTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("lockBytes");
+    // A start killed between creating the lock file and writing it.
+    QTest::newRow("empty lock file") << QByteArray();
+    QTest::newRow("lock file of a process that is gone")
+        << QByteArray("2147483646\nravo-app\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    QTest::newRow("unreadable lock file") << TestSupport::randomBytes(64);
+}
+
+void tst_Startup::lockOfAKilledStartIsTakenOver()
+{
+    QFETCH(QByteArray, lockBytes);
+    prepareCollection();
+    TestSupport::writeFile("Data/" + CollectionLock::fileName(), lockBytes);
+    ModalAnswerer answerer;
+    answerer.press("OK");
+
+    const SessionResult session = runSession();
+
+    QCOMPARE(session.status, 0);
+    QVERIFY(session.windowShown);
+    QCOMPARE(answerer.pending(), 1);
+    QVERIFY(!QFile::exists("Data/" + CollectionLock::fileName()));
+}
+
+void tst_Startup::sessionEndSignalSavesLikeBeenden_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM, a logout") << int(SIGTERM);
+    QTest::newRow("SIGINT, Ctrl+C in a terminal") << int(SIGINT);
+    QTest::newRow("SIGHUP, a closed terminal") << int(SIGHUP);
+}
+
+// A background outside the colour table reads as gray and is written back
+// as 0 at the end of a session: the row tells whether the settings were
+// written.
+void tst_Startup::sessionEndSignalSavesLikeBeenden()
+{
+    QFETCH(int, signalNumber);
+    prepareCollection("UPDATE settings SET value = 9 WHERE name = 'BG_COLOR'");
+    AppProcess app;
+    QVERIFY(app.start());
+    QTest::qWait(300);
+
+    app.send(signalNumber);
+
+    QVERIFY(app.finish());
+    QVERIFY2(app.endedNormally(), "the program died of the signal");
+    QCOMPARE(app.exitCode(), 0);
+    QVERIFY(!QFile::exists("Data/" + CollectionLock::fileName()));
+    QVERIFY(Database::openDatabase());
+    QCOMPARE(settingsRows(),
+        QStringList({ "COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=0", "QUERY-Type/InclPictures=0",
+            "QUERY-Type/Sort=0" }));
+    QCOMPARE(column("SELECT name FROM locomotive"), QStringList({ "Elektro" }));
+}
+
+// The signal comes while the group form, its picture form and that form's
+// file dialog are open: each closes as by Escape, the unsaved group is not
+// written, the colour picked before is.
+void tst_Startup::sessionEndClosesNestedFormsAsByEscape()
+{
+    prepareCollection();
+    TestSupport::installRuntimeFiles();
+    ModalAnswerer answerer;
+    answerer.act([](QWidget* groupForm) {
+        FormDriver::typeText(groupForm->findChild<QLineEdit*>(), "Dampflok");
+        clickButton(groupForm, "Bild zuweisen");
+    });
+    answerer.press("Bild auswählen");
+    answerer.act([](QWidget*) { ::kill(::getpid(), SIGTERM); });
+    bool windowClosed = false;
+
+    const SessionResult session = runSession(
+        [&] {
+            ApplWindow* window = shownWindow();
+            for (QAction* action : window->findChildren<QAction*>())
+                if (action->text() == "schwarz")
+                    action->trigger();
+            for (QAction* action : window->findChildren<QAction*>())
+                if (action->text() == "Baureihe-Gruppen bearbeiten")
+                    action->trigger();
+            windowClosed = QTest::qWaitFor([window] { return !window->isVisible(); }, 5000);
+        },
+        false);
+
+    QCOMPARE(session.status, 0);
+    QVERIFY(answerer.waitUntilAnswered());
+    QCOMPARE(answerer.seen.size(), 3);
+    QVERIFY2(windowClosed, "the window stayed open after the forms had closed");
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(column("SELECT name FROM locomotive"), QStringList({ "Elektro" }));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM loc_picture").toInt(), 0);
+    QCOMPARE(QDir("Data/Pictures/AuxFolder").entryList(QDir::Files), QStringList());
+    QCOMPARE(scalar("SELECT value FROM settings WHERE name = 'BG_COLOR'").toInt(), 2);
+    // The default handler is back once the session has ended.
+    struct sigaction current = {};
+    sigaction(SIGTERM, nullptr, &current);
+    QVERIFY(current.sa_handler == SIG_DFL);
 }
 
 QTEST_MAIN(tst_Startup)

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "storage/CollectionLock.h"
 #include "storage/ColorSetting.h"
 #include "storage/Database.h"
 #include "storage/LocDataManager.h"
@@ -255,6 +256,7 @@ private slots:
     void importIntoUnwritableFolder();
     void lockEndingAtTheQuestionKeepsDependants_data();
     void lockEndingAtTheQuestionKeepsDependants();
+    void firstStartOnAFullDiskIsToldAndCompletedLater();
 
 private:
     enum Fault { None, Locked, LockedBriefly, ReadOnly, DiskFull };
@@ -706,6 +708,46 @@ void tst_StorageFaults::importIntoUnwritableFolder()
     QCOMPARE(boxes.first().title, QString(CopyFailedTitle));
     const QString halfWritten = changesSince(before);
     QVERIFY2(halfWritten.isEmpty(), qPrintable("half written:\n" + halfWritten));
+}
+
+// The first start in a folder on a full disk: the tables cannot be made,
+// the user gets the database boxes and no window; once room was made, the
+// next start makes the whole collection in the file the first one left.
+void tst_StorageFaults::firstStartOnAFullDiskIsToldAndCompletedLater()
+{
+    TestSupport::closeDatabase();
+    QVERIFY(QDir().mkdir("fresh"));
+    m_disk = std::make_unique<FullDisk>(QDir::current().absoluteFilePath("fresh/Data"));
+    if (!m_disk->mounted())
+        QSKIP("no small disk can be mounted here");
+    QDir::setCurrent("fresh");
+    m_disk->fill();
+    {
+        ModalAnswerer answerer;
+        answerer.press("OK").press("OK");
+        CollectionLock lock;
+        QVERIFY(!Startup::openCollection(lock));
+        QVERIFY(answerer.waitUntilAnswered());
+        QCOMPARE(answerer.seen.size(), 2);
+        QCOMPARE(answerer.seen.at(0).title, "Database Error");
+        QVERIFY2(answerer.seen.at(0).text.contains(FullText), qPrintable(answerer.seen.at(0).text));
+        QCOMPARE(answerer.seen.at(1).title, "Datenbankfehler Error");
+    }
+    TestSupport::closeDatabase();
+
+    m_disk->free();
+    ModalAnswerer answerer;
+    CollectionLock lock;
+    QVERIFY(Startup::openCollection(lock));
+
+    QVERIFY(answerer.seen.isEmpty());
+    QCOMPARE(TestSupport::column("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' "
+                                 "ORDER BY rowid"),
+        Database::createStatements());
+    QCOMPARE(TestSupport::column("SELECT name || '=' || value FROM settings ORDER BY id"),
+        QStringList({ "BG_COLOR=0", "SingleOrMulti=0", "InclPictures=0", "Sort=0" }));
+    for (const char* folder : { "Pictures/AuxFolder", "Pictures/Folder001", "Pictures/Folder002" })
+        QVERIFY2(QFileInfo(QString("Data/") + folder).isDir(), folder);
 }
 
 QTEST_MAIN(tst_StorageFaults)

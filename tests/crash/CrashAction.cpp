@@ -74,14 +74,15 @@ void clickTableRow(QTableView* view, int row)
 }
 
 const CrashAction::Entry CrashAction::Entries[] = {
-    { "import", &CrashAction::importPicture, false },
-    { "insert", &CrashAction::insertEntry, false },
-    { "update", &CrashAction::updateEntry, false },
-    { "remove-picture", &CrashAction::removePicture, false },
-    { "delete-entry", &CrashAction::deleteEntry, false },
-    { "add-group", &CrashAction::addGroup, false },
-    { "delete-group", &CrashAction::deleteGroup, false },
-    { "settings", &CrashAction::changeSettings, true },
+    { "import", &CrashAction::importPicture, false, false },
+    { "insert", &CrashAction::insertEntry, false, false },
+    { "update", &CrashAction::updateEntry, false, false },
+    { "remove-picture", &CrashAction::removePicture, false, false },
+    { "delete-entry", &CrashAction::deleteEntry, false, false },
+    { "add-group", &CrashAction::addGroup, false, false },
+    { "delete-group", &CrashAction::deleteGroup, false, false },
+    { "settings", &CrashAction::changeSettings, false, true },
+    { "first-start", &CrashAction::firstStart, true, true },
 };
 
 CrashAction::CrashAction(const QString& name)
@@ -89,6 +90,7 @@ CrashAction::CrashAction(const QString& name)
     for (const Entry& entry : Entries)
         if (name == entry.name) {
             m_drive = entry.drive;
+            m_countsStart = entry.countsStart;
             m_countsExit = entry.countsExit;
         }
 }
@@ -278,5 +280,12 @@ bool CrashAction::changeSettings(QWidget* window)
     settings->setQueryType("InclPictures", 1);
     settings->setQueryType("Sort", 2);
     StepCounter::arm();
+    return true;
+}
+
+// Everything happens before and after: the window comes up on a working
+// directory without ./Data and is closed again.
+bool CrashAction::firstStart(QWidget*)
+{
     return true;
 }

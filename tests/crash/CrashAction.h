@@ -13,6 +13,9 @@ public:
     explicit CrashAction(const QString& name);
 
     bool known() const { return m_drive != nullptr; }
+    // Counted from the program's very start, directories and database
+    // creation included.
+    bool countsStart() const { return m_countsStart; }
     static QString names();
 
     // Runs from the program's event loop.
@@ -25,6 +28,7 @@ private:
     struct Entry {
         const char* name;
         Drive drive;
+        bool countsStart;
         // The settings are written while the program ends.
         bool countsExit;
     };
@@ -38,6 +42,7 @@ private:
     bool addGroup(QWidget* window);
     bool deleteGroup(QWidget* window);
     bool changeSettings(QWidget* window);
+    bool firstStart(QWidget* window);
 
     bool press(QWidget* dialog, const QString& text);
     bool fail(const QString& why);
@@ -45,6 +50,7 @@ private:
     void answerPictureForm(ModalAnswerer& answerer, bool& done);
 
     Drive m_drive = nullptr;
+    bool m_countsStart = false;
     bool m_countsExit = false;
     bool m_completed = false;
     QString m_failure;

@@ -70,6 +70,12 @@ int traceStatement(unsigned, void*, void* statementPointer, void* sqlPointer)
     return 0;
 }
 
+int traceNewConnection(sqlite3* connection, const char**, const sqlite3_api_routines*)
+{
+    sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, traceStatement, nullptr);
+    return SQLITE_OK;
+}
+
 void removeDotSegments(std::string& path)
 {
     while (path.compare(0, 2, "./") == 0)
@@ -102,6 +108,11 @@ bool watchStatements()
     return sqlite3_trace_v2(
                *static_cast<sqlite3* const*>(handle.constData()), SQLITE_TRACE_STMT, traceStatement, nullptr)
         == SQLITE_OK;
+}
+
+void watchEveryConnection()
+{
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(traceNewConnection));
 }
 
 void arm()

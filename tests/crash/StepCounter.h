@@ -15,6 +15,9 @@ void start(int killPoint);
 // Counts the statements of the default connection from now on; false when
 // it is no SQLite connection.
 bool watchStatements();
+// Counts the statements of every SQLite connection opened from now on, so
+// that a first start is counted from the creation of its file.
+void watchEveryConnection();
 void arm();
 void disarm();
 bool armed();

@@ -11,7 +11,8 @@
 // ravo-crashtest <action> <kill point>: the program's own start-up in the
 // working directory, then one action; with a kill point N > 0 the process
 // kills itself at step N of the action. Prints "completed <steps>" when it
-// ran to its end.
+// ran to its end. The first start is counted from before the data
+// directories are made.
 int main(int argc, char** argv)
 {
     if (argc != 3) {
@@ -25,6 +26,10 @@ int main(int argc, char** argv)
         return 2;
     }
     StepCounter::start(std::atoi(argv[2]));
+    if (action.countsStart()) {
+        StepCounter::watchEveryConnection();
+        StepCounter::arm();
+    }
 
     Q_INIT_RESOURCE(resources);
     QApplication app(argc, argv);

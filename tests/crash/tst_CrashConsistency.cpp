@@ -1,6 +1,8 @@
 #include "CrashCollection.h"
 
 #include "app/Startup.h"
+#include "storage/CollectionLock.h"
+#include "storage/Database.h"
 #include "support/CollectionFixture.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestSupport.h"
@@ -121,7 +123,8 @@ void copyTree(const QString& from, const QString& to)
 }
 
 // The program's own opening of a collection, as the start after the crash
-// makes it: a hot journal is rolled back here.
+// makes it: the lock of the killed program is taken over, the folders and
+// tables are completed, a hot journal is rolled back.
 class FreshStart {
 public:
     explicit FreshStart(const QString& dir)
@@ -130,20 +133,30 @@ public:
         QDir::setCurrent(dir);
         UserPrompt::install(&m_prompt);
         m_answerer.press("OK");
-        m_opened = Startup::openStorage();
+        m_lock = std::make_unique<CollectionLock>();
+        m_opened = Startup::openCollection(*m_lock);
+        if (!m_opened)
+            m_failure = m_prompt.messages.isEmpty()
+                ? QString("no message")
+                : m_prompt.messages.first().title + ": " + m_prompt.messages.first().text;
     }
     ~FreshStart()
     {
         TestSupport::closeDatabase();
+        m_lock.reset();
         QDir::setCurrent(m_previous);
     }
     bool opened() const { return m_opened; }
+    QString failure() const { return m_failure; }
 
 private:
     QString m_previous;
     RecordingPrompt m_prompt;
     ModalAnswerer m_answerer;
+    // Made in the collection's folder, once that is the working directory.
+    std::unique_ptr<CollectionLock> m_lock;
     bool m_opened = false;
+    QString m_failure;
 };
 
 std::unique_ptr<CrashRun> startRun(const QString& collection, const QString& action, int killPoint)
@@ -331,7 +344,7 @@ QStringList problemsAfterKill(const QString& dir, const State& before, const Sta
 {
     FreshStart start(dir);
     if (!start.opened())
-        return { "the collection no longer opens" };
+        return { "the collection no longer opens: " + start.failure() };
     QStringList problems;
     const QString integrity = TestSupport::scalar("PRAGMA integrity_check").toString();
     if (integrity != "ok")
@@ -341,6 +354,42 @@ QStringList problemsAfterKill(const QString& dir, const State& before, const Sta
             problems.append(QString("a row names %1, which is missing or incomplete").arg(copy));
     const State now = readState();
     return problems + halfDeleted(before, after, now) + notOldNorNew(before, after, now);
+}
+
+const QStringList DataLayout
+    = { "Data", "Data/Pictures", "Data/Pictures/AuxFolder", "Data/Pictures/Folder001", "Data/Pictures/Folder002" };
+
+QStringList missingFolders()
+{
+    QStringList missing;
+    for (const QString& folder : DataLayout)
+        if (!QFileInfo(folder).isDir())
+            missing.append(folder);
+    return missing;
+}
+
+// The start after a first start that was cut short finds the collection a
+// whole first start makes: every folder, the five tables as they are
+// created, the default settings and nothing else.
+QStringList problemsAfterFirstStartKill(const QString& dir, const State& whole)
+{
+    FreshStart start(dir);
+    if (!start.opened())
+        return { "the collection does not open: " + start.failure() };
+    QStringList problems;
+    const QString integrity = TestSupport::scalar("PRAGMA integrity_check").toString();
+    if (integrity != "ok")
+        problems.append("integrity_check: " + integrity);
+    for (const QString& folder : missingFolders())
+        problems.append("missing folder " + folder);
+    const QStringList tables = TestSupport::column(
+        "SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid");
+    if (tables != Database::createStatements())
+        problems.append("tables: " + tables.join(" / "));
+    const State now = readState();
+    if (now != whole)
+        problems += notOldNorNew(whole, whole, now);
+    return problems;
 }
 
 }
@@ -355,12 +404,16 @@ private slots:
 
     void everyKillPointLeavesAConsistentCollection_data();
     void everyKillPointLeavesAConsistentCollection();
+    void everyKillPointOfAFirstStartLeavesAWholeCollection();
 
 private:
+    using Check = std::function<QStringList(const QString& dir)>;
     void writeCollection();
-    void sweep(const QString& action, const State& after, int steps);
+    void sweep(const QString& collection, const QString& action, const Check& check, int steps);
 
     std::unique_ptr<TempWorkDir> m_collection;
+    // A working directory as the program is first started in: no ./Data.
+    std::unique_ptr<TempWorkDir> m_untouched;
     std::unique_ptr<TempWorkDir> m_workDir;
     State m_before;
     QStringList m_beforeCopies;
@@ -376,6 +429,8 @@ void tst_CrashConsistency::initTestCase()
     m_before = readState();
     m_beforeCopies = namedCopies();
     TestSupport::closeDatabase();
+    m_untouched = std::make_unique<TempWorkDir>();
+    TestSupport::installRuntimeFiles();
 }
 
 void tst_CrashConsistency::init()
@@ -445,7 +500,9 @@ void tst_CrashConsistency::everyKillPointLeavesAConsistentCollection()
         afterCopies = namedCopies();
     }
     QVERIFY2(after != m_before, "the action changed nothing");
-    sweep(action, after, whole->events.size());
+    sweep(
+        m_collection->path(), action, [&](const QString& dir) { return problemsAfterKill(dir, m_before, after); },
+        whole->events.size());
     if (QTest::currentTestFailed())
         return;
     qInfo("%s: %lld kill points swept", qPrintable(action), qlonglong(whole->events.size()));
@@ -453,13 +510,39 @@ void tst_CrashConsistency::everyKillPointLeavesAConsistentCollection()
     QVERIFY2(order.isEmpty(), qPrintable("a power cut could break this order:\n" + order.join('\n')));
 }
 
+// Every step of a first start, from the first folder to the settings
+// written at its end: a power cut or a kill anywhere leaves what the next
+// start completes into the collection a whole first start makes.
+void tst_CrashConsistency::everyKillPointOfAFirstStartLeavesAWholeCollection()
+{
+    const auto whole = runToEnd(m_untouched->path(), "first-start");
+    QVERIFY2(whole->completed, qPrintable(whole->output));
+    State made;
+    {
+        FreshStart start(whole->dir);
+        QVERIFY(start.opened());
+        made = readState();
+    }
+    QCOMPARE(made.value("settings"),
+        QString("COLOR-SETTING/BG_COLOR/0 QUERY-Type/SingleOrMulti/0 QUERY-Type/InclPictures/0 QUERY-Type/Sort/0"));
+    QCOMPARE(made.size(), 1);
+    const int creation = indexOf(whole->events, [](const Event& e) { return e.detail.startsWith("CREATE TABLE"); });
+    QVERIFY2(creation >= 0, "no table was created");
+    sweep(
+        m_untouched->path(), "first-start", [&](const QString& dir) { return problemsAfterFirstStartKill(dir, made); },
+        whole->events.size());
+    if (QTest::currentTestFailed())
+        return;
+    qInfo("first-start: %lld kill points swept", qlonglong(whole->events.size()));
+}
+
 // Kill points 1 to steps must each kill the action; steps + 1 lets it end.
-void tst_CrashConsistency::sweep(const QString& action, const State& after, int steps)
+void tst_CrashConsistency::sweep(const QString& collection, const QString& action, const Check& check, int steps)
 {
     for (int first = 1; first <= steps + 1; first += RunsAtOnce) {
         std::vector<std::unique_ptr<CrashRun>> wave;
         for (int point = first; point < first + RunsAtOnce && point <= steps + 1; ++point)
-            wave.push_back(startRun(m_collection->path(), action, point));
+            wave.push_back(startRun(collection, action, point));
         for (const auto& run : wave) {
             finishRun(*run);
             const QString where = QString("kill point %1 (%2)").arg(run->killPoint).arg(lastEvent(*run));
@@ -469,7 +552,7 @@ void tst_CrashConsistency::sweep(const QString& action, const State& after, int 
             }
             QVERIFY2(run->killed && run->events.size() == run->killPoint,
                 qPrintable("not killed at " + where + "\n" + run->output));
-            const QStringList problems = problemsAfterKill(run->dir, m_before, after);
+            const QStringList problems = check(run->dir);
             QVERIFY2(problems.isEmpty(), qPrintable("after " + where + ":\n" + problems.join('\n')));
             QDir(run->dir).removeRecursively();
         }
