@@ -224,6 +224,8 @@ private slots:
     void imageFile();
     void allocationBounds_data();
     void allocationBounds();
+    void frameBounds_data();
+    void frameBounds();
     void shippedWindowIcon();
     void windowIcon_data();
     void windowIcon();
@@ -245,8 +247,6 @@ private slots:
     void shrinkingFile();
     void startBesideSpecialFiles_data();
     void startBesideSpecialFiles();
-    void frameBounds_data();
-    void frameBounds();
     void pixelSize_data();
     void pixelSize();
 
@@ -647,7 +647,7 @@ void tst_HostileImages::frameBounds_data()
     QTest::newRow("sampling 1 x 5") << small << 0x15 << false;
     // libjpeg rounds each component's blocks up to whole MCUs of its
     // factors; the coefficients may take 256 MB, 2048 x 1024 blocks.
-    QTest::newRow("4 x 4, whole MCUs at the limit") << QSize(16384, 8192) << 0x44 << true;
+    QTest::newRow("2 x 2, whole MCUs at the limit") << QSize(16384, 8192) << 0x22 << true;
     QTest::newRow("4 x 4, rounding to MCUs goes over") << QSize(16385, 8176) << 0x44 << false;
     QTest::newRow("4 x 1, rounded up to the limit") << QSize(16353, 8192) << 0x41 << true;
     QTest::newRow("4 x 1, rounding across goes over") << QSize(16385, 8177) << 0x41 << false;
