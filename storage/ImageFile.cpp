@@ -6,7 +6,10 @@
 #include <QPixmap>
 
 #include <cstring>
+#include <fcntl.h>
 #include <initializer_list>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ImageFile {
 
@@ -43,6 +46,19 @@ bool startReader(QImageReader& reader, std::initializer_list<const char*> format
             return true;
     }
     return false;
+}
+
+// A camera stores a portrait photo sideways and says in its Exif orientation
+// how to turn it; every size this file hands out is of the upright picture.
+bool turnsSideways(QImageReader& reader)
+{
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+QSize uprightSize(QImageReader& reader)
+{
+    const QSize stored = reader.size();
+    return turnsSideways(reader) ? stored.transposed() : stored;
 }
 
 // Within the allocation limit at 32 bits per pixel, as the toolkit counts.
@@ -155,16 +171,44 @@ bool isDecodableJpeg(const QByteArray& data)
     return !wholeImageBuffered || layout.blocks * CoefficientBytesPerBlock <= LimitBytes;
 }
 
-// The file's bytes, mapped instead of copied where the file allows it (a
-// compressed resource does not).
-QByteArray mappedContents(QFile& file)
+std::function<void(const QString&)>& beforeReadHook()
 {
-    if (file.size() == 0)
-        return QByteArray();
-    const uchar* mapped = file.map(0, file.size());
-    if (!mapped)
-        return file.readAll();
-    return QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+// Only a regular file is an image file. O_NONBLOCK keeps open() from
+// waiting for a writer when the path names a named pipe; on a regular file
+// it changes nothing. A resource path (":/...") is left to QFile.
+bool openImageFile(const QString& path, QFile& file)
+{
+    if (path.startsWith(':'))
+        return file.open(QIODevice::ReadOnly);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+// The file's bytes, read with ordinary reads: a block the disk cannot
+// deliver is a read error here, where a memory map would end the process
+// with SIGBUS. A file that shrinks while it is read is unreadable too.
+bool readContents(const QString& path, QByteArray& contents)
+{
+    QFile file;
+    if (!openImageFile(path, file))
+        return false;
+    const qint64 size = file.size();
+    if (beforeReadHook())
+        beforeReadHook()(path);
+    contents = file.read(size);
+    return file.error() == QFileDevice::NoError && contents.size() == size;
 }
 
 // libjpeg scales by M/8 while decoding. Asking for the rounded-down size
@@ -187,9 +231,11 @@ QImage decode(const QByteArray& data, const std::function<QSize(bool, const QSiz
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
     if (!startReader(reader, PhotoFormats))
         return QImage();
-    const QSize source = reader.size();
+    const bool turned = turnsSideways(reader);
+    const QSize source = uprightSize(reader);
     const bool jpeg = reader.format() == "jpeg";
     if (source.isEmpty() || (jpeg && !isDecodableJpeg(data)))
         return QImage();
@@ -199,7 +245,8 @@ QImage decode(const QByteArray& data, const std::function<QSize(bool, const QSiz
         // allocation of its own that the limit does not cover.
         if (!fitsLimit(scaled))
             return QImage();
-        reader.setScaledSize(scaled);
+        // The decoder scales the stored picture; it is turned afterwards.
+        reader.setScaledSize(turned ? scaled.transposed() : scaled);
     }
     if (sourceSize)
         *sourceSize = source;
@@ -230,8 +277,8 @@ QSize pixelSize(double width, double height)
 
 QSize size(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openImageFile(path, file))
         return QSize();
     return size(&file);
 }
@@ -241,15 +288,15 @@ QSize size(QIODevice* device)
     QImageReader reader(device);
     if (!startReader(reader, PhotoFormats))
         return QSize();
-    return reader.size();
+    return uprightSize(reader);
 }
 
 QImage read(const QString& path, const QSize& scaledSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray contents;
+    if (!readContents(path, contents))
         return QImage();
-    return readData(mappedContents(file), scaledSize);
+    return readData(contents, scaledSize);
 }
 
 QImage read(QIODevice* device, const QSize& scaledSize)
@@ -259,10 +306,10 @@ QImage read(QIODevice* device, const QSize& scaledSize)
 
 QImage readReduced(const QString& path, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray contents;
+    if (!readContents(path, contents))
         return QImage();
-    return readReducedData(mappedContents(file), leastSizeFor, sourceSize);
+    return readReducedData(contents, leastSizeFor, sourceSize);
 }
 
 QImage readReduced(QIODevice* device, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
@@ -272,10 +319,21 @@ QImage readReduced(QIODevice* device, const std::function<QSize(const QSize&)>& 
 
 QIcon icon(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openImageFile(path, file))
         return QIcon();
     return icon(&file);
+}
+
+bool isImageFile(const QString& path)
+{
+    QFile file;
+    return openImageFile(path, file);
+}
+
+void setBeforeReadHook(const std::function<void(const QString& path)>& hook)
+{
+    beforeReadHook() = hook;
 }
 
 QIcon icon(QIODevice* device)

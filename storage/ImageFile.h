@@ -12,7 +12,12 @@ class QIODevice;
 // Every image the program reads from disk goes through here, so that a
 // hostile or broken file meets one set of limits. Photos and buttons are
 // PNG or JPEG; whatever else the toolkit could decode is refused. Each
-// function takes a path or an open device.
+// function takes a path or an open device. A path must name a regular
+// file: a named pipe, a device or a folder is refused at once, without
+// waiting. Files are read with ordinary reads, so a disk that cannot
+// deliver a block makes the file unreadable instead of ending the process.
+// A photo whose Exif orientation says to turn it comes upright, and every
+// size below is that of the upright picture.
 namespace ImageFile {
 
 // Upper bound for one decoded image, in megabytes, counted at 32 bits per
@@ -50,6 +55,13 @@ QImage readReduced(
 // file cannot be read.
 QIcon icon(const QString& path);
 QIcon icon(QIODevice* device);
+
+// True for a regular file that opens for reading.
+bool isImageFile(const QString& path);
+
+// For tests: runs with the path between the size check of a file and the
+// reading of its bytes, where a file may shrink under the reader.
+void setBeforeReadHook(const std::function<void(const QString& path)>& hook);
 
 // A fitted size in whole pixels, at least one each way, so that a sliver
 // of a picture still shows instead of scaling to a null image.

@@ -8,21 +8,25 @@
 #include "ui/dialogs/LocGroupForm.h"
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/dialogs/LocseenForm.h"
+#include "ui/mainwindow/ApplWindow.h"
 #include "ui/scene/Picture.h"
 #include "ui/scene/PictureItem.h"
 #include "ui/scene/PictureScrollList.h"
 #include "ui/scene/TilePicture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QImageWriter>
 #include <QPushButton>
 #include <QSqlField>
 #include <QTableView>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace CollectionFixture;
 using FormControls::clickRow;
@@ -56,11 +60,21 @@ const HostileFile HostileFiles[] = {
     { "IHDR larger than the data", "lying-header.png", QSize(4000, 3000), false },
     { "IHDR with a bad CRC", "lying-header-bad-crc.png", QSize(), false },
     { "1 x 30000", "tall-1x30000.png", QSize(1, 30000), true },
+    { "30000 x 1", "wide-30000x1.png", QSize(30000, 1), true },
     { "30000 x 30000", "huge-30000x30000.png", QSize(30000, 30000), false },
     { "fuzz: progressive 63280 x 14880", "fuzz-oom-progressive-63280x14880.jpg", QSize(63280, 14880), false },
     { "fuzz: progressive 65328 x 15103", "fuzz-oom-progressive-65328x15103.jpg", QSize(65328, 15103), false },
     { "fuzz: progressive 4144 x 65488", "fuzz-timeout-progressive-4144x65488.jpg", QSize(4144, 65488), false },
 };
+
+// No regular file: made where a test places them, never opened as images.
+const QString NamedPipe = "(named pipe)";
+const QString Folder = "(folder)";
+
+bool isSpecial(const QString& file)
+{
+    return file == NamedPipe || file == Folder;
+}
 
 void hostileFiles()
 {
@@ -69,6 +83,8 @@ void hostileFiles()
     QTest::addColumn<bool>("readable");
     for (const HostileFile& hostile : HostileFiles)
         QTest::newRow(hostile.tag) << QString(hostile.file) << hostile.header << hostile.readable;
+    QTest::newRow("named pipe") << NamedPipe << QSize() << false;
+    QTest::newRow("folder") << Folder << QSize() << false;
 }
 
 QString hostile(const QString& file)
@@ -77,13 +93,21 @@ QString hostile(const QString& file)
 }
 
 // The hostile file at a place below the working directory, as the
-// program finds its copies and button images.
+// program finds its copies and button images. Nothing ever writes into the
+// named pipe: a reader that opens it waits for ever.
 QString placed(const QString& file, const QString& target)
 {
     QDir().mkpath(QFileInfo(target).path());
     QFile::remove(target);
-    if (!QFile::copy(hostile(file), target))
-        qWarning() << "cannot copy" << file << "to" << target;
+    bool made = false;
+    if (file == NamedPipe)
+        made = ::mkfifo(QFile::encodeName(target).constData(), 0600) == 0;
+    else if (file == Folder)
+        made = QDir().mkpath(target);
+    else
+        made = QFile::copy(hostile(file), target);
+    if (!made)
+        qWarning() << "cannot place" << file << "at" << target;
     return target;
 }
 
@@ -148,6 +172,35 @@ QPushButton* button(QWidget* form, const QString& text)
     return nullptr;
 }
 
+// A 16 x 16 progressive grey JPEG whose frame header claims size and the
+// sampling factors (horizontal << 4 | vertical). A single component is
+// decoded block by block whatever its factors, so libjpeg takes any of 1
+// to 4 and the picture still decodes; a claimed size decodes as well, the
+// missing data filled in.
+QByteArray claimingFrame(const QSize& size, int sampling)
+{
+    QImage grey(16, 16, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(grey))
+        return QByteArray();
+    QByteArray jpeg = buffer.data();
+    int at = 2;
+    while (at + 4 < jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) != 0xC2)
+        at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
+    if (at + 12 >= jpeg.size() || uchar(jpeg[at + 1]) != 0xC2 || jpeg[at + 9] != 1)
+        return QByteArray();
+    jpeg[at + 5] = char(size.height() >> 8);
+    jpeg[at + 6] = char(size.height() & 0xFF);
+    jpeg[at + 7] = char(size.width() >> 8);
+    jpeg[at + 8] = char(size.width() & 0xFF);
+    jpeg[at + 11] = char(sampling);
+    return jpeg;
+}
+
 QSqlRecord pictureRecord(const QString& copy)
 {
     QSqlRecord record;
@@ -171,6 +224,8 @@ private slots:
     void imageFile();
     void allocationBounds_data();
     void allocationBounds();
+    void frameBounds_data();
+    void frameBounds();
     void shippedWindowIcon();
     void windowIcon_data();
     void windowIcon();
@@ -188,6 +243,12 @@ private slots:
     void entryFormPreview();
     void groupFormPreview_data();
     void groupFormPreview();
+    void shrinkingFile_data();
+    void shrinkingFile();
+    void startBesideSpecialFiles_data();
+    void startBesideSpecialFiles();
+    void pixelSize_data();
+    void pixelSize();
 
 private:
     std::unique_ptr<TempWorkDir> m_workDir;
@@ -237,22 +298,26 @@ void tst_HostileImages::imageFile()
     QFETCH(QString, file);
     QFETCH(QSize, header);
     QFETCH(bool, readable);
-    const QString path = hostile(file);
-    QFile device(path);
-    QVERIFY(device.open(QIODevice::ReadOnly));
+    const QString path = isSpecial(file) ? placed(file, "./Hostile/" + file) : hostile(file);
+    QCOMPARE(ImageFile::isImageFile(path), !isSpecial(file));
+    if (!isSpecial(file)) {
+        QFile device(path);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QCOMPARE(ImageFile::size(&device), header);
+        QVERIFY(device.seek(0));
+        QCOMPARE(ImageFile::read(&device).size(), readable ? header : Nothing);
+        QVERIFY(device.seek(0));
+        QCOMPARE(ImageFile::readReduced(&device, [](const QSize&) { return QSize(1, 1); }).size(),
+            readable ? header : Nothing);
+    }
 
     QCOMPARE(ImageFile::size(path), header);
-    QCOMPARE(ImageFile::size(&device), header);
-    QVERIFY(device.seek(0));
-    QCOMPARE(ImageFile::read(&device).size(), readable ? header : Nothing);
     QCOMPARE(ImageFile::read(path).size(), readable ? header : Nothing);
-    const QSize half = readable ? QSize((header.width() + 1) / 2, header.height() / 2) : QSize(10, 10);
+    const QSize half = readable ? QSize((header.width() + 1) / 2, (header.height() + 1) / 2) : QSize(10, 10);
     QCOMPARE(ImageFile::read(path, half).size(), readable ? half : Nothing);
     const auto smallest = [](const QSize&) { return QSize(1, 1); };
     QSize source;
     QCOMPARE(ImageFile::readReduced(path, smallest, &source).size(), readable ? header : Nothing);
-    QVERIFY(device.seek(0));
-    QCOMPARE(ImageFile::readReduced(&device, smallest).size(), readable ? header : Nothing);
     if (readable)
         QCOMPARE(source, header);
     else
@@ -329,7 +394,8 @@ void tst_HostileImages::tilePicture_data()
 }
 
 // A copy that opens but does not decode takes its place as 0 x 0 and shows
-// nothing; a readable one is shown within its column.
+// nothing; a readable one is shown within its column; what is no file gets
+// no place, as a copy that does not open.
 void tst_HostileImages::tilePicture()
 {
     QFETCH(QString, file);
@@ -341,6 +407,10 @@ void tst_HostileImages::tilePicture()
     LocDataManager::instance()->getPicturesOfLocseen(entry, records);
     QGraphicsScene scene;
     const QList<TilePicture*> tiles = TilePicture::makeTilePictures(records, 80, entry);
+    if (isSpecial(file)) {
+        QVERIFY(tiles.isEmpty());
+        return;
+    }
     QCOMPARE(tiles.size(), 1);
     QCOMPARE(tiles.first()->place(&scene, entry), 200);
 
@@ -363,14 +433,17 @@ void tst_HostileImages::groupIcon_data()
 void tst_HostileImages::groupIcon()
 {
     QFETCH(QString, file);
+    QFETCH(QSize, header);
     QFETCH(bool, readable);
     addGroup("Dampf", placed(file, "./Data/Pictures/AuxFolder/" + file));
     PictureScrollList list(nullptr);
     const QList<PictureItem*> buttons = list.findChildren<PictureItem*>();
     QCOMPARE(buttons.size(), 1);
     QCOMPARE(buttons.first()->icon().isNull(), !readable);
+    // The readable files are slivers one pixel thin.
+    const QSize sliver = header.width() < header.height() ? QSize(1, 120) : QSize(120, 1);
     if (readable)
-        QCOMPARE(buttons.first()->icon().availableSizes(), QList<QSize>({ QSize(1, 120) }));
+        QCOMPARE(buttons.first()->icon().availableSizes(), QList<QSize>({ sliver }));
 }
 
 void tst_HostileImages::pictureFormChoice_data()
@@ -385,6 +458,8 @@ void tst_HostileImages::pictureFormChoice()
     QFETCH(QString, file);
     QFETCH(QSize, header);
     QFETCH(bool, readable);
+    if (file == Folder)
+        QSKIP("a file dialog opens a folder instead of returning it");
     const QString chosen = QDir::current().absoluteFilePath(placed(file, "./Fotos/" + file));
     LocPictureForm form(-1, nullptr);
     form.show();
@@ -428,7 +503,8 @@ void tst_HostileImages::entryFormPreview_data()
     hostileFiles();
 }
 
-// The copy opens, so no box: an unreadable one leaves the preview empty.
+// A copy that opens but does not decode leaves the preview empty without
+// a box; what is no file is told as a missing one.
 void tst_HostileImages::entryFormPreview()
 {
     QFETCH(QString, file);
@@ -442,7 +518,12 @@ void tst_HostileImages::entryFormPreview()
     QTableView* pictures = form.findChild<QTableView*>();
     QTest::mouseClick(
         pictures->viewport(), Qt::LeftButton, {}, pictures->visualRect(pictures->model()->index(0, 1)).center());
+    ModalAnswerer answerer;
+    if (isSpecial(file))
+        answerer.press("OK");
     QVERIFY(clickButton(&form, "Bild zeigen"));
+    QVERIFY(answerer.waitUntilAnswered());
+    QCOMPARE(answerer.seen.size(), isSpecial(file) ? 1 : 0);
     QCOMPARE(shownSizes(previewPixmaps(&form)), readable ? QList<QSize>({ fitted(header, 400, 400) }) : QList<QSize>());
 }
 
@@ -474,6 +555,138 @@ void tst_HostileImages::groupFormPreview()
         QCOMPARE(answerer.seen.value(0).title, QString("File-Info"));
         QCOMPARE(answerer.seen.value(0).text, QString("Die Datei konnte nicht gefunden werden!"));
     }
+}
+
+void tst_HostileImages::shrinkingFile_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("keptBytes");
+    for (const char* place : { "read", "reduced read", "tile picture", "group icon" }) {
+        QTest::addRow("%s, cut to nothing", place) << place << 0;
+        QTest::addRow("%s, cut to half", place) << place << 20000;
+    }
+}
+
+// A copy that shrinks after its size was taken (another program writing
+// it, a network mount dropping it) reads as unreadable, never as a crash.
+void tst_HostileImages::shrinkingFile()
+{
+    QFETCH(QString, place);
+    QFETCH(int, keptBytes);
+    const QString copy = CopyFolder + "shrinking.jpg";
+    TestSupport::writeImage(copy, 640, 480);
+    QVERIFY(QFileInfo(copy).size() > 2 * keptBytes);
+    int cuts = 0;
+    ImageFile::setBeforeReadHook([&](const QString& path) {
+        if (path == copy && QFile::resize(path, keptBytes))
+            ++cuts;
+    });
+    const auto smallest = [](const QSize&) { return QSize(1, 1); };
+    if (place == "read") {
+        QVERIFY(ImageFile::read(copy).isNull());
+    } else if (place == "reduced read") {
+        QVERIFY(ImageFile::readReduced(copy, smallest).isNull());
+    } else if (place == "tile picture") {
+        const int entry = addEntry(addSeries("218", addGroup("Diesel")), "218 001", "Hamm", "", QDate(2001, 1, 1));
+        addPicture(entry, copy);
+        QList<QSqlRecord> records;
+        LocDataManager::instance()->getPicturesOfLocseen(entry, records);
+        QGraphicsScene scene;
+        const QList<TilePicture*> tiles = TilePicture::makeTilePictures(records, 80, entry);
+        QCOMPARE(tiles.size(), 1);
+        QCOMPARE(tiles.first()->place(&scene, entry), 200);
+        QCOMPARE(tiles.first()->scaledImage().size(), Nothing);
+        qDeleteAll(tiles);
+    } else {
+        addGroup("Dampf", copy);
+        PictureScrollList list(nullptr);
+        QVERIFY(list.findChild<PictureItem*>()->icon().isNull());
+    }
+    ImageFile::setBeforeReadHook(nullptr);
+    QCOMPARE(cuts, 1);
+}
+
+void tst_HostileImages::startBesideSpecialFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("named pipe") << NamedPipe;
+    QTest::newRow("folder") << Folder;
+}
+
+// A group picture that is no file once hung the start for ever: the main
+// window comes up with the other groups' pictures.
+void tst_HostileImages::startBesideSpecialFiles()
+{
+    QFETCH(QString, file);
+    addGroup("Dampf", placed(file, "./Data/Pictures/AuxFolder/" + file));
+    const QString good = "./Data/Pictures/AuxFolder/elektro.jpg";
+    TestSupport::writeImage(good, 800, 600);
+    addGroup("Elektro", good);
+    ApplWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList shown;
+    for (PictureItem* item : window.findChildren<PictureItem*>())
+        shown.append(item->icon().isNull() ? "none" : "icon");
+    QCOMPARE(shown, QStringList({ "none", "icon" }));
+}
+
+void tst_HostileImages::frameBounds_data()
+{
+    QTest::addColumn<QSize>("claimed");
+    QTest::addColumn<int>("sampling");
+    QTest::addColumn<bool>("decodes");
+    const QSize small(16, 16);
+    QTest::newRow("sampling 1 x 1") << small << 0x11 << true;
+    QTest::newRow("sampling 4 x 1") << small << 0x41 << true;
+    QTest::newRow("sampling 1 x 4") << small << 0x14 << true;
+    QTest::newRow("sampling 4 x 4") << small << 0x44 << true;
+    QTest::newRow("sampling 0 x 1") << small << 0x01 << false;
+    QTest::newRow("sampling 1 x 0") << small << 0x10 << false;
+    QTest::newRow("sampling 5 x 1") << small << 0x51 << false;
+    QTest::newRow("sampling 1 x 5") << small << 0x15 << false;
+    // libjpeg rounds each component's blocks up to whole MCUs of its
+    // factors; the coefficients may take 256 MB, 2048 x 1024 blocks.
+    QTest::newRow("2 x 2, whole MCUs at the limit") << QSize(16384, 8192) << 0x22 << true;
+    QTest::newRow("4 x 4, rounding to MCUs goes over") << QSize(16385, 8176) << 0x44 << false;
+    QTest::newRow("4 x 1, rounded up to the limit") << QSize(16353, 8192) << 0x41 << true;
+    QTest::newRow("4 x 1, rounding across goes over") << QSize(16385, 8177) << 0x41 << false;
+    QTest::newRow("1 x 4, rounded up to the limit") << QSize(16384, 8161) << 0x14 << true;
+    QTest::newRow("1 x 4, rounding down goes over") << QSize(16392, 8161) << 0x14 << false;
+}
+
+// Each bound of the frame on both sides: the file within it decodes at
+// the smallest reduction, one past it is refused.
+void tst_HostileImages::frameBounds()
+{
+    QFETCH(QSize, claimed);
+    QFETCH(int, sampling);
+    QFETCH(bool, decodes);
+    const QByteArray jpeg = claimingFrame(claimed, sampling);
+    QVERIFY(!jpeg.isEmpty());
+    const QString path = CopyFolder + "frame.jpg";
+    TestSupport::writeFile(path, jpeg);
+    const QImage image = ImageFile::readReduced(path, [](const QSize&) { return QSize(1, 1); });
+    QCOMPARE(image.size(), decodes ? QSize(claimed.width() / 8, claimed.height() / 8) : Nothing);
+}
+
+void tst_HostileImages::pixelSize_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("rounded") << 347.5 << 259.49 << QSize(348, 259);
+    QTest::newRow("sliver across") << 300.0 << 0.01 << QSize(300, 1);
+    QTest::newRow("sliver down") << 0.01 << 199.98 << QSize(1, 200);
+    QTest::newRow("nothing either way") << 0.0 << 0.0 << QSize(1, 1);
+}
+
+void tst_HostileImages::pixelSize()
+{
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(QSize, pixels);
+    QCOMPARE(ImageFile::pixelSize(width, height), pixels);
 }
 
 QTEST_MAIN(tst_HostileImages)

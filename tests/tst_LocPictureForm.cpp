@@ -4,8 +4,10 @@
 #include "support/TestSupport.h"
 
 #include "storage/ColorSetting.h"
+#include "storage/ImageFile.h"
 #include "ui/dialogs/LocPictureForm.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -16,10 +18,12 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSqlRecord>
 
 #include <memory>
+#include <sys/stat.h>
 
 using FormControls::button;
 
@@ -50,15 +54,53 @@ QString writeBytes(const QString& path, const QByteArray& bytes)
     return path;
 }
 
-// An APP1 segment holding a complete small JPEG, as cameras embed their
+// The JPEG with an APP1 Exif segment holding payload, right after its
+// start marker.
+QByteArray withExif(const QByteArray& jpeg, const QByteArray& payload)
+{
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + payload;
+    QByteArray segment("\xFF\xE1");
+    segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xFF));
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
+// A complete small JPEG in the Exif segment, as cameras embed their
 // thumbnail: its end marker comes before the main image's data.
 QByteArray withThumbnail(const QByteArray& jpeg)
 {
-    const QByteArray thumbnail = TestSupport::readFile(writePhoto("thumb.jpg", 160, 120));
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + thumbnail;
-    QByteArray segment("\xFF\xE1");
-    segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF));
-    return jpeg.left(2) + segment + payload + jpeg.mid(2);
+    return withExif(jpeg, TestSupport::readFile(writePhoto("thumb.jpg", 160, 120)));
+}
+
+// Exif data as a camera writes it for a photo taken turned: a big-endian
+// TIFF header and one directory whose single entry is the orientation (a
+// SHORT, 6 for "turn 90 degrees clockwise to view").
+QByteArray withOrientation(const QByteArray& jpeg, int orientation)
+{
+    QByteArray tiff("MM\0\x2A\0\0\0\x08", 8);
+    tiff.append("\0\x01", 2);
+    tiff.append("\x01\x12\0\x03\0\0\0\x01", 8);
+    tiff.append('\0').append(char(orientation)).append(QByteArray(2, '\0'));
+    tiff.append(QByteArray(4, '\0'));
+    return withExif(jpeg, tiff);
+}
+
+// A photo, red in its stored top left quarter and blue elsewhere, with an
+// Exif orientation; 1 means stored upright.
+QString writeTurnedPhoto(const QSize& stored, int orientation)
+{
+    QImage image(stored, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(QRect(QPoint(0, 0), stored / 2), Qt::red);
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    if (!image.save(&jpeg, "JPEG"))
+        return QString();
+    return writeBytes(photoPath("turned.jpg"), withOrientation(jpeg.data(), orientation));
+}
+
+bool isRed(const QColor& colour)
+{
+    return colour.red() > 200 && colour.blue() < 60;
 }
 
 QLineEdit* copyPathField(QWidget* form)
@@ -155,10 +197,14 @@ private slots:
     void importAndSave();
     void storedCopySizes_data();
     void storedCopySizes();
+    void turnedPhotoStandsUpright_data();
+    void turnedPhotoStandsUpright();
     void acceptedJpegForms_data();
     void acceptedJpegForms();
     void refusedFile_data();
     void refusedFile();
+    void refusedNonFile_data();
+    void refusedNonFile();
     void cancelAndClose();
     void secondChoice();
     void groupPicture();
@@ -408,6 +454,68 @@ void TestLocPictureForm::storedCopySizes()
     QCOMPARE(TestSupport::scalar("SELECT pictHeight FROM loc_picture").toInt(), stored.height());
 }
 
+void TestLocPictureForm::turnedPhotoStandsUpright_data()
+{
+    QTest::addColumn<QSize>("stored");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("upright");
+    QTest::addColumn<QSize>("copy");
+    QTest::addColumn<QSize>("preview");
+    // Where the stored top left corner is seen once the photo is upright.
+    QTest::addColumn<QPoint>("redCorner");
+
+    QTest::newRow("upright") << QSize(4000, 3000) << 1 << QSize(4000, 3000) << QSize(666, 500) << QSize(347, 260)
+                             << QPoint(0, 0);
+    QTest::newRow("turned 180") << QSize(4000, 3000) << 3 << QSize(4000, 3000) << QSize(666, 500) << QSize(347, 260)
+                                << QPoint(1, 1);
+    QTest::newRow("turned 90 clockwise") << QSize(4000, 3000) << 6 << QSize(3000, 4000) << QSize(375, 500)
+                                         << QSize(195, 260) << QPoint(1, 0);
+    QTest::newRow("turned 90 anticlockwise")
+        << QSize(4000, 3000) << 8 << QSize(3000, 4000) << QSize(375, 500) << QSize(195, 260) << QPoint(0, 1);
+    QTest::newRow("small, turned 90 clockwise")
+        << QSize(120, 80) << 6 << QSize(80, 120) << QSize(80, 120) << QSize(80, 120) << QPoint(1, 0);
+}
+
+// A camera's portrait photo, stored sideways with an orientation, is
+// previewed, copied and measured upright; the user's file stays as it is.
+void TestLocPictureForm::turnedPhotoStandsUpright()
+{
+    QFETCH(QSize, stored);
+    QFETCH(int, orientation);
+    QFETCH(QSize, upright);
+    QFETCH(QSize, copy);
+    QFETCH(QSize, preview);
+    QFETCH(QPoint, redCorner);
+    const QString path = writeTurnedPhoto(stored, orientation);
+    QVERIFY(!path.isEmpty());
+    const QByteArray original = TestSupport::readFile(path);
+    QCOMPARE(ImageFile::size(path), upright);
+    QSize source;
+    const QImage eighth = ImageFile::readReduced(
+        path, [](const QSize&) { return QSize(1, 1); }, &source);
+    QCOMPARE(source, upright);
+    QCOMPARE(eighth.size(), upright / 8);
+    LocPictureForm form(1, nullptr);
+
+    QVERIFY(choose(form, path));
+    const QList<QGraphicsItem*> items = previewItems(&form);
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(qgraphicsitem_cast<QGraphicsPixmapItem*>(items.first())->pixmap().size(), preview);
+    QVERIFY(clickButton(&form, "Bild speichern"));
+
+    QVERIFY(form.isSaved());
+    const QImage written(form.auxPath());
+    QCOMPARE(written.size(), copy);
+    QCOMPARE(TestSupport::scalar("SELECT pictWidth FROM loc_picture").toInt(), copy.width());
+    QCOMPARE(TestSupport::scalar("SELECT pictHeight FROM loc_picture").toInt(), copy.height());
+    for (const QPoint& corner : { QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(1, 1) }) {
+        const QPoint inside(copy.width() / 8 + corner.x() * copy.width() * 3 / 4,
+            copy.height() / 8 + corner.y() * copy.height() * 3 / 4);
+        QCOMPARE(isRed(written.pixelColor(inside)), corner == redCorner);
+    }
+    QCOMPARE(TestSupport::readFile(path), original);
+}
+
 void TestLocPictureForm::acceptedJpegForms_data()
 {
     QTest::addColumn<QString>("kind");
@@ -492,6 +600,35 @@ void TestLocPictureForm::refusedFile()
         QCOMPARE(TestSupport::scalar("SELECT pictOrigPath FROM loc_picture").toString(), photoPath("good.jpg"));
     }
     QCOMPARE(pictureRows(), preparedBefore ? 1 : 0);
+}
+
+void TestLocPictureForm::refusedNonFile_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("named pipe") << true;
+    QTest::newRow("folder") << false;
+}
+
+// A name that another program turned into a pipe or a folder is refused at
+// once; nothing ever writes into the pipe, so a reader would wait for ever.
+// Called past the file dialog, which opens a folder instead of returning it.
+void TestLocPictureForm::refusedNonFile()
+{
+    QFETCH(bool, pipe);
+    const QString path = photoPath("photo.jpg");
+    QDir().mkpath(QFileInfo(path).path());
+    QVERIFY(pipe ? ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 : QDir().mkpath(path));
+    LocPictureForm form(1, nullptr);
+    form.show();
+    ModalAnswerer answerer;
+    answerer.press("OK");
+
+    form.importPicture(path);
+
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, RefusedTitle);
+    QCOMPARE(copyPathField(&form)->text(), QString());
+    QVERIFY(previewItems(&form).isEmpty());
 }
 
 void TestLocPictureForm::cancelAndClose()

@@ -1,11 +1,13 @@
 // The file operations of this process, seen on their way into the C
 // library: those below ./Data become steps of StepCounter. Defined in the
 // executable, these functions come before the library's in symbol lookup;
-// each passes on to the library's own, found with dlsym(RTLD_NEXT).
+// each passes on to the library's own, found with dlsym(RTLD_NEXT). On
+// request a sync below ./Data/Pictures fails instead (refusesSync()).
 #undef _FORTIFY_SOURCE
 
 #include "StepCounter.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +119,36 @@ ssize_t written(int fd, ssize_t count)
     if (count > 0)
         fileStep(fd, "write");
     return count;
+}
+
+// A mount under the picture folders that refuses to sync, asked for by the
+// environment: RAVO_REFUSE_SYNC="folder EINVAL" fails the sync of every
+// folder below ./Data/Pictures with EINVAL, "file EIO" that of every file
+// there. The database beside them syncs as usual.
+bool refusesSync(int fd)
+{
+    const char* refusal = getenv("RAVO_REFUSE_SYNC");
+    if (!refusal)
+        return false;
+    char target[4096];
+    const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    struct stat info;
+    if (length <= 0 || fstat(fd, &info) != 0)
+        return false;
+    target[length] = '\0';
+    const std::string kind = S_ISDIR(info.st_mode) ? "folder " : "file ";
+    if (!strstr(target, "/Data/Pictures") || strncmp(refusal, kind.c_str(), kind.size()) != 0)
+        return false;
+    const struct {
+        const char* name;
+        int code;
+    } Codes[] = { { "EINVAL", EINVAL }, { "ENOTSUP", ENOTSUP }, { "EBADF", EBADF }, { "EIO", EIO } };
+    for (const auto& code : Codes)
+        if (strcmp(refusal + kind.size(), code.name) == 0) {
+            errno = code.code;
+            return true;
+        }
+    return false;
 }
 
 int synced(int fd, int result)
@@ -249,13 +281,13 @@ ssize_t pwrite64(int fd, const void* buffer, size_t count, off64_t offset)
 int fsync(int fd)
 {
     static auto* const next = libraryFunction<decltype(fsync)>("fsync");
-    return synced(fd, next(fd));
+    return refusesSync(fd) ? -1 : synced(fd, next(fd));
 }
 
 int fdatasync(int fd)
 {
     static auto* const next = libraryFunction<decltype(fdatasync)>("fdatasync");
-    return synced(fd, next(fd));
+    return refusesSync(fd) ? -1 : synced(fd, next(fd));
 }
 
 int ftruncate(int fd, off_t length)

@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -298,12 +299,15 @@ void LocPictureForm::addLocPicture()
 }
 
 // A new file's name is on disk only once its folder is synced as well.
+// Some file systems (network and FUSE mounts, some USB sticks) cannot sync
+// a folder and say so with EINVAL, ENOTSUP or EBADF; there the file's own
+// sync is all that can be had, as databases also settle for.
 static bool syncFolderOf(const QString& path)
 {
     const int folder = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY);
     if (folder < 0)
         return false;
-    const bool synced = ::fsync(folder) == 0;
+    const bool synced = ::fsync(folder) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EBADF;
     ::close(folder);
     return synced;
 }

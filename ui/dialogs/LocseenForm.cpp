@@ -465,11 +465,9 @@ void LocseenForm::clearPreview()
 void LocseenForm::showPicture(const QString& path)
 {
     clearPreview();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!ImageFile::isImageFile(path)) {
         QMessageBox::information(this, tr("File-Info"), tr("Die Datei konnte nicht gefunden werden!"), QMessageBox::Ok);
         return;
     }
-    file.close();
     PicturePreview::showFitted(m_previewScene, ImageFile::read(path));
 }

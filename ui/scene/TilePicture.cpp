@@ -3,7 +3,6 @@
 #include "storage/ImageFile.h"
 #include "ui/scene/Picture.h"
 
-#include <QFile>
 #include <QGraphicsScene>
 #include <QPixmap>
 #include <QVariant>
@@ -91,12 +90,12 @@ QList<TilePicture*> TilePicture::makeTilePictures(const QList<QSqlRecord>& pictu
     const int count = int(pictureRecords.size());
     for (int k = 0; k < count; ++k) {
         const QSqlRecord& record = pictureRecords.at(k);
-        QFile copy(record.value("pictAuxPath").toString());
-        if (!copy.open(QIODevice::ReadOnly))
+        const QString copyPath = record.value("pictAuxPath").toString();
+        if (!ImageFile::isImageFile(copyPath))
             continue;
         if (!portrait)
             portrait = record.value("pictWidth").toInt() < record.value("pictHeight").toInt();
-        pictures.append(new TilePicture(entryId, k, count, copy.fileName(), record.value("pictOrigPath").toString()));
+        pictures.append(new TilePicture(entryId, k, count, copyPath, record.value("pictOrigPath").toString()));
     }
     for (TilePicture* picture : pictures) {
         picture->layOut(top, portrait);

@@ -105,6 +105,7 @@ def files():
         "lying-header.png": png(4000, 3000, 8, 2, lying_rows),
         "lying-header-bad-crc.png": png(4000, 3000, 8, 2, lying_rows, ihdr_crc_offset=1),
         "tall-1x30000.png": png(1, 30000, 8, 2, streamed_rows(30000, lambda y: bytes([y % 256, 90, 200]))),
+        "wide-30000x1.png": png(30000, 1, 8, 2, streamed_rows(1, lambda y: b"".join(bytes([x % 256, 90, 200]) for x in range(30000)))),
         # One bit per pixel keeps the file small; decoded at 32 bits it
         # would take 3.6 GB.
         "huge-30000x30000.png": png(30000, 30000, 1, 0, streamed_rows(30000, white_mono(30000))),
