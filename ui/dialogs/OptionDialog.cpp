@@ -76,6 +76,9 @@ OptionDialog::OptionDialog(const QList<QSqlRecord>& series, int groupId, QWidget
     const QString groupName = groupNameOf(groupId);
     fillSeries(series);
     layOut(groupName);
+    // Only a button that already belongs to the dialog becomes its lasting
+    // default; set earlier, any button that once had focus would take over Enter.
+    m_searchButton->setDefault(true);
     m_entryCountField->setEnabled(false);
     m_seriesNameField->setText(m_seriesBox->currentText());
     m_seriesNameField->setEnabled(false);
@@ -156,7 +159,6 @@ QGroupBox* OptionDialog::queryGroup()
     grid->addWidget(m_sortBox, 1, 3);
     // A column span of -1 reaches the grid's right edge.
     grid->addWidget(m_searchButton, 2, 0, 3, -1);
-    m_searchButton->setDefault(true);
     auto* row = new QHBoxLayout;
     row->addLayout(grid);
     row->addStretch();
