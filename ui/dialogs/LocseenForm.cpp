@@ -3,6 +3,7 @@
 #include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/DialogPrompt.h"
+#include "ui/dialogs/EnterKeyGuard.h"
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/dialogs/PicturePreview.h"
 
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -114,6 +114,7 @@ LocseenForm::LocseenForm(int entryId, int seriesId, QWidget* parent)
         clearInputs();
     connectSignals();
     layOut();
+    EnterKeyGuard::install(this);
     m_numberField->setFocus(Qt::OtherFocusReason);
     setMaximumSize(1500, 520);
     setWindowIcon(ImageFile::icon("./Lok.ico"));
@@ -124,17 +125,6 @@ LocseenForm::LocseenForm(int entryId, int seriesId, QWidget* parent)
 LocseenForm::~LocseenForm()
 {
     m_pictureModel->clear();
-}
-
-// "Schliessen" is the button box's default button, so Enter in a field would
-// close the form and drop a new entry that was not saved yet.
-void LocseenForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void LocseenForm::createButtons()

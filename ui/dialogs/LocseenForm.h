@@ -33,9 +33,6 @@ public:
     void done(int result) override;
     bool getResult(int* entryId, QString* number);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private slots:
     void checktextEdits();
     void addLocseen();
