@@ -146,11 +146,33 @@ void LocseenForm::loadEntry(const QSqlRecord& entry)
     m_numberField->setEnabled(false);
     m_placeField->setText(entry.value("ort").toString());
     m_commentField->setPlainText(entry.value("kommentar").toString());
-    m_seenDateField->setDate(entry.value("locseendate").toDate());
+    showSeenDate(entry.value("locseendate"));
     m_seriesId = entry.value("locseenid").toInt();
     m_seriesField->setText(LocDataManager::instance()->getModelNameFromDb(m_seriesId));
     storeLoadedValues();
     m_entryId = entry.value("id").toInt();
+}
+
+// A row another program wrote without a valid date says so, and keeps its
+// stored value until the user sets a date.
+void LocseenForm::showSeenDate(const QVariant& stored)
+{
+    const QDate date = stored.toDate();
+    if (date.isValid()) {
+        m_seenDateField->setDate(date);
+        return;
+    }
+    m_undatedValue = stored;
+    m_seenDateField->setSpecialValueText(tr("kein gültiges Datum"));
+    m_seenDateField->setCalendarPopup(true);
+    m_seenDateField->setDate(m_seenDateField->minimumDate());
+}
+
+QVariant LocseenForm::seenDateValue() const
+{
+    if (m_undatedValue && m_seenDateField->date() == m_seenDateField->minimumDate())
+        return *m_undatedValue;
+    return m_seenDateField->date();
 }
 
 void LocseenForm::connectSignals()
@@ -368,7 +390,7 @@ void LocseenForm::updateLocseen(int entryId)
     query.bindValue(":num", truncated(m_numberField->text(), NumberLimit));
     query.bindValue(":ort", truncated(m_placeField->text(), PlaceLimit));
     query.bindValue(":kmt", truncated(flattenComment(), CommentLimit));
-    query.bindValue(":seend", m_seenDateField->date());
+    query.bindValue(":seend", seenDateValue());
     if (!query.exec())
         QMessageBox::information(this, tr("DB-Update"), query.lastError().text(), QMessageBox::Ok);
 }
