@@ -757,7 +757,7 @@ void tst_LocseenForm::undatedEntryKeepsItsValue()
     });
     QVERIFY(editEntry(answerer).changed);
 
-    QCOMPARE(shown, QString("kein gültiges Datum"));
+    QCOMPARE(shown, QString("kein Datum"));
     QCOMPARE(
         TestSupport::scalar(QString("SELECT quote(locseendate) FROM loc_seen WHERE id = %1").arg(m_entry)).toString(),
         written);

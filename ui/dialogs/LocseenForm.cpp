@@ -163,7 +163,7 @@ void LocseenForm::showSeenDate(const QVariant& stored)
         return;
     }
     m_undatedValue = stored;
-    m_seenDateField->setSpecialValueText(tr("kein gültiges Datum"));
+    m_seenDateField->setSpecialValueText(tr("kein Datum"));
     m_seenDateField->setCalendarPopup(true);
     m_seenDateField->setDate(m_seenDateField->minimumDate());
 }
