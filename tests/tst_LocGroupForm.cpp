@@ -8,6 +8,7 @@
 #include "ui/scene/PictureScrollList.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -105,6 +106,11 @@ private slots:
     void moveWindow();
     void moveToGroup_data();
     void moveToGroup();
+    void enterKeepsTheTypedGroup();
+    void copiesNoRowNamesGo_data();
+    void copiesNoRowNamesGo();
+    void refreshAsksForTheRowAgain_data();
+    void refreshAsksForTheRowAgain();
 
 private:
     std::unique_ptr<TempWorkDir> m_dir;
@@ -624,6 +630,168 @@ void TestLocGroupForm::moveToGroup()
     QCOMPARE(form.result(), 1);
     const int locid = TestSupport::scalar(QString("SELECT locid FROM loc_model WHERE id = %1").arg(seriesId)).toInt();
     QCOMPARE(locid, moved ? to : from);
+}
+
+// Name typed and picture chosen: Enter in the name field neither closes
+// the form nor loses the group.
+void TestLocGroupForm::enterKeepsTheTypedGroup()
+{
+    PictureScrollList list(nullptr);
+    LocGroupForm form(&list, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto* name = form.findChild<QLineEdit*>();
+    QTest::keyClicks(name, "Ellok");
+    ModalAnswerer answerer;
+    storePicture(answerer, writeSource("group.jpg", 640, 480));
+    button(&form, "Bild zuweisen")->click();
+    QVERIFY(answerer.waitUntilAnswered());
+
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::keyClick(name, Qt::Key_Enter);
+    QVERIFY(form.isVisible());
+    QCOMPARE(name->text(), QString("Ellok"));
+    QCOMPARE(groupPictureFiles().size(), 1);
+
+    button(&form, "Speichern")->click();
+    QCOMPARE(TestSupport::scalar("SELECT name FROM locomotive").toString(), QString("Ellok"));
+}
+
+void TestLocGroupForm::copiesNoRowNamesGo_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("files");
+    QTest::newRow("never saved, Schliessen") << "assign"
+                                             << "Schliessen" << 0;
+    QTest::newRow("never saved, Escape") << "assign"
+                                         << "Escape" << 0;
+    QTest::newRow("never saved, window close") << "assign"
+                                               << "close" << 0;
+    QTest::newRow("saved") << "assign save"
+                           << "Schliessen" << 1;
+    QTest::newRow("chosen twice, saved") << "assign assign save"
+                                         << "Escape" << 1;
+    QTest::newRow("insert refused") << "assign refuse save"
+                                    << "Schliessen" << 0;
+    QTest::newRow("exchanged") << "exchange"
+                               << "Schliessen" << 1;
+    QTest::newRow("exchange refused") << "refuse exchange"
+                                      << "close" << 0;
+    QTest::newRow("picture row kept") << "keeprow assign"
+                                      << "Schliessen" << 1;
+}
+
+// After the form closes, every copy in the group picture folder is one
+// that a row names: the copies of pictures that never reached a group go.
+// files counts the copies beside the group's earlier picture, which stays.
+void TestLocGroupForm::copiesNoRowNamesGo()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, way);
+    QFETCH(int, files);
+    addGroup("Ellok", writeGroupPicture("former.png", 300, 200));
+    PictureScrollList list(nullptr);
+    {
+        LocGroupForm form(&list, nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::keyClicks(form.findChild<QLineEdit*>(), "Diesel");
+        ModalAnswerer answerer;
+        int photo = 0;
+        bool refused = false;
+        for (const QString& step : steps.split(' ')) {
+            if (step == "refuse" || step == "keeprow") {
+                if (step == "refuse") {
+                    TestSupport::exec(
+                        "CREATE TRIGGER ru BEFORE UPDATE ON locomotive BEGIN SELECT RAISE(ABORT, 'no'); END");
+                    TestSupport::exec(
+                        "CREATE TRIGGER ri BEFORE INSERT ON locomotive BEGIN SELECT RAISE(ABORT, 'no'); END");
+                } else {
+                    TestSupport::exec(
+                        "CREATE TRIGGER rd BEFORE DELETE ON loc_picture BEGIN SELECT RAISE(ABORT, 'no'); END");
+                }
+                refused = true;
+                continue;
+            }
+            const bool exchange = step == "exchange";
+            if (exchange)
+                QVERIFY(clickRow(table(&form), "Ellok"));
+            if (step != "save")
+                storePicture(answerer, writeSource(QString("p%1.jpg").arg(++photo), 640, 480));
+            // The refused statement's box.
+            if (std::exchange(refused, false))
+                answerer.press("OK");
+            button(&form, step == "save" ? "Speichern" : exchange ? "Bild austauschen" : "Bild zuweisen")->click();
+            QVERIFY(answerer.waitUntilAnswered());
+        }
+        if (way == "Escape")
+            QTest::keyClick(&form, Qt::Key_Escape);
+        else if (way == "close")
+            form.close();
+        else
+            button(&form, way)->click();
+        QVERIFY(!form.isVisible());
+    }
+
+    QStringList named
+        = TestSupport::column("SELECT pictPath FROM locomotive UNION SELECT pictAuxPath FROM loc_picture");
+    for (QString& path : named)
+        path = QFileInfo(path).fileName();
+    QStringList present = groupPictureFiles();
+    present.removeOne("former.png");
+    named.removeOne("former.png");
+    named.sort();
+    QCOMPARE(present, named);
+    QCOMPARE(present.size(), files);
+    QVERIFY(QFile::exists(AuxFolder + "former.png"));
+}
+
+void TestLocGroupForm::refreshAsksForTheRowAgain_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("picture assigned") << "assign";
+    QTest::newRow("group saved") << "save";
+    QTest::newRow("picture exchanged") << "exchange";
+    QTest::newRow("group deleted") << "delete";
+}
+
+// Every refresh makes row 0 current whatever the user clicked, so the
+// buttons that act on a row wait for the next click.
+void TestLocGroupForm::refreshAsksForTheRowAgain()
+{
+    QFETCH(QString, action);
+    addGroup("A", writeGroupPicture("a.png", 300, 200));
+    addGroup("B", writeGroupPicture("b.png", 300, 200));
+    PictureScrollList list(nullptr);
+    LocGroupForm form(&list, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::keyClicks(form.findChild<QLineEdit*>(), "C");
+    ModalAnswerer answerer;
+    if (action == "save") {
+        storePicture(answerer, writeSource("c.jpg", 640, 480));
+        button(&form, "Bild zuweisen")->click();
+        QVERIFY(answerer.waitUntilAnswered());
+    }
+    QVERIFY(clickRow(table(&form), "B"));
+
+    if (action == "save") {
+        button(&form, "Speichern")->click();
+    } else if (action == "delete") {
+        answerer.press("Ja");
+        button(&form, "Gruppe entfernen")->click();
+    } else {
+        storePicture(answerer, writeSource("new.jpg", 640, 480));
+        button(&form, action == "assign" ? "Bild zuweisen" : "Bild austauschen")->click();
+    }
+    QVERIFY(answerer.waitUntilAnswered());
+
+    for (const QString& rowAction : QStringList { "Bild zeigen", "Bild austauschen", "Baureihen", "Gruppe entfernen" })
+        QVERIFY2(!button(&form, rowAction)->isEnabled(), qPrintable(rowAction));
+    QVERIFY(clickRow(table(&form), "A"));
+    QVERIFY(button(&form, "Bild austauschen")->isEnabled());
 }
 
 QTEST_MAIN(TestLocGroupForm)

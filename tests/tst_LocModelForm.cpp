@@ -45,6 +45,8 @@ private slots:
     void deleteSeries();
     void failedInsert();
     void failedDelete();
+    void enterKeepsTheTypedName();
+    void addingAsksForTheRowAgain();
 
 private:
     std::unique_ptr<TempWorkDir> m_dir;
@@ -295,6 +297,42 @@ void TestLocModelForm::failedDelete()
     QCOMPARE(listed(table(&form)), QStringList { "E 10" });
     QVERIFY(!button(&form, "Baureihe verschieben")->isEnabled());
     QVERIFY(!button(&form, "Baureihe entfernen")->isEnabled());
+}
+
+void TestLocModelForm::enterKeepsTheTypedName()
+{
+    LocModelForm form(addGroup("Ellok"), nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClicks(nameField(&form), "E 10");
+    QTest::keyClick(nameField(&form), Qt::Key_Return);
+    QTest::keyClick(nameField(&form), Qt::Key_Enter);
+
+    QVERIFY(form.isVisible());
+    QCOMPARE(nameField(&form)->text(), QString("E 10"));
+    QVERIFY(button(&form, "Speichern")->isEnabled());
+    button(&form, "Speichern")->click();
+    QCOMPARE(TestSupport::scalar("SELECT modelname FROM loc_model").toString(), QString("E 10"));
+}
+
+// The insert reads the table again; its current row is then no longer the
+// one the user clicked.
+void TestLocModelForm::addingAsksForTheRowAgain()
+{
+    const int groupId = addGroup("Ellok");
+    addSeries("E 10", groupId);
+    LocModelForm form(groupId, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(clickRow(table(&form), "E 10"));
+    QTest::keyClicks(nameField(&form), "E 40");
+    button(&form, "Speichern")->click();
+
+    QCOMPARE(listed(table(&form)), (QStringList { "E 10", "E 40" }));
+    QVERIFY(!button(&form, "Baureihe verschieben")->isEnabled());
+    QVERIFY(!button(&form, "Baureihe entfernen")->isEnabled());
+    QVERIFY(clickRow(table(&form), "E 40"));
+    QVERIFY(button(&form, "Baureihe verschieben")->isEnabled());
 }
 
 QTEST_MAIN(TestLocModelForm)

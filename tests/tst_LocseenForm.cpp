@@ -160,6 +160,8 @@ private slots:
     void seventhPictureIsRefused_data();
     void seventhPictureIsRefused();
     void vanishedEntryIsAnnounced();
+    void undatedEntryKeepsItsValue_data();
+    void undatedEntryKeepsItsValue();
 
 private:
     struct EditResult {
@@ -715,6 +717,51 @@ void tst_LocseenForm::vanishedEntryIsAnnounced()
     QCOMPARE(answerer.seen.first().text, QString("Der Eintrag %1 existiert nicht mehr.").arg(m_entry));
     QCOMPARE(totalChanges(), changesBefore);
     QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM loc_seen").toInt(), 0);
+}
+
+void tst_LocseenForm::undatedEntryKeepsItsValue_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("written");
+    for (const auto& [name, stored, quoted] :
+        { std::tuple<const char*, QVariant, QString> { "NULL", QVariant(), "NULL" }, { "empty", QString(""), "''" },
+            { "a word", QString("gestern"), "'gestern'" }, { "no such day", QString("2011-02-30"), "'2011-02-30'" } }) {
+        QTest::newRow(qPrintable(QString("%1, comment changed").arg(name))) << stored << "comment" << quoted;
+        QTest::newRow(qPrintable(QString("%1, date set").arg(name))) << stored << "date"
+                                                                     << "'2011-03-07'";
+    }
+}
+
+// Written by another program: the form shows that there is no date, and
+// a change elsewhere writes the stored value back as it was.
+void tst_LocseenForm::undatedEntryKeepsItsValue()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, change);
+    QFETCH(QString, written);
+    insert("UPDATE loc_seen SET locseendate = ? WHERE id = ?", { stored, m_entry });
+
+    QString shown;
+    ModalAnswerer answerer;
+    answerer.act([&shown, change](QWidget* form) {
+        shown = dateField(form)->text();
+        if (change == "date") {
+            dateField(form)->setDate(QDate(2011, 3, 7));
+        } else {
+            QTest::keyClick(commentField(form), Qt::Key_End, Qt::ControlModifier);
+            typeText(commentField(form), " bei Regen");
+        }
+        QVERIFY(button(form, "Speichern")->isEnabled());
+        QVERIFY(clickButton(form, "Schliessen"));
+    });
+    QVERIFY(editEntry(answerer).changed);
+
+    QCOMPARE(shown, QString("kein Datum"));
+    QCOMPARE(
+        TestSupport::scalar(QString("SELECT quote(locseendate) FROM loc_seen WHERE id = %1").arg(m_entry)).toString(),
+        written);
+    QCOMPARE(column("kommentar", m_entry), QString(change == "comment" ? "Gesehen bei Regen" : "Gesehen"));
 }
 
 QTEST_MAIN(tst_LocseenForm)

@@ -1,6 +1,7 @@
 #include "storage/ColorSetting.h"
 #include "storage/LocDataManager.h"
 #include "support/CollectionFixture.h"
+#include "support/FormControls.h"
 #include "support/FormDriver.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestSupport.h"
@@ -30,6 +31,8 @@ private slots:
     void switchingSeriesRecounts();
     void closingWays_data();
     void closingWays();
+    void enterSearchesWhateverHadFocus_data();
+    void enterSearchesWhateverHadFocus();
     void choicesComeFromAndGoToTheSettings();
     void captureGoesToTheFirstSeriesOfThatName();
 
@@ -207,6 +210,57 @@ void tst_OptionDialog::closingWays()
 
     QCOMPARE(dialog.exec(), result);
     QVERIFY(answerer.waitUntilAnswered());
+}
+
+void tst_OptionDialog::enterSearchesWhateverHadFocus_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("Suchen had focus") << "Suchen";
+    QTest::newRow("Neue Lok had focus") << "Neue Lok";
+    QTest::newRow("Schliessen had focus") << "Schliessen";
+    QTest::newRow("Tab eight times") << "Tab";
+    QTest::newRow("Neue Lok pressed, entry form closed") << "capture";
+}
+
+// Whichever button had the focus before, Enter in a choice box afterwards
+// starts the search and opens no entry form.
+void tst_OptionDialog::enterSearchesWhateverHadFocus()
+{
+    QFETCH(QString, before);
+    addEntries(addSeries("01", m_group), 90);
+    addSeries("03", m_group);
+    const QStringList boxes
+        = { "Auswahl:", "Suche starten ab Eintrag # ", "gleiche Lok-Nummer:", "nur mit Bilder:", "Sortierung:" };
+    for (const QString& label : boxes) {
+        OptionDialog dialog(seriesOf(m_group), m_group);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        ModalAnswerer answerer;
+        if (before == "Tab") {
+            for (int i = 0; i < 8; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else if (before == "capture") {
+            answerer.press("Schliessen");
+            QPushButton* capture = FormControls::button(&dialog, "Neue Lok");
+            QTest::mouseClick(capture, Qt::LeftButton);
+            QVERIFY(answerer.waitUntilAnswered());
+            // As the window system does when the entry form has gone.
+            dialog.activateWindow();
+            QTRY_COMPARE(QApplication::focusWidget(), capture);
+        } else {
+            FormControls::button(&dialog, before)->setFocus(Qt::TabFocusReason);
+        }
+        // An entry form that Enter opens by mistake is closed and counted.
+        answerer.press("Schliessen");
+        auto* box = buddyOf<QComboBox>(&dialog, label);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, box->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Return);
+
+        QVERIFY2(!dialog.isVisible(), qPrintable(label));
+        QCOMPARE(dialog.result(), 1);
+        QCOMPARE(answerer.seen.size(), before == "capture" ? 1 : 0);
+    }
 }
 
 void tst_OptionDialog::choicesComeFromAndGoToTheSettings()

@@ -3,12 +3,14 @@
 #include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/DialogPrompt.h"
+#include "ui/dialogs/EnterKeyGuard.h"
 #include "ui/dialogs/LocModelForm.h"
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/dialogs/PicturePreview.h"
 #include "ui/scene/PictureScrollList.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGridLayout>
@@ -36,6 +38,8 @@ const char* DeleteGroup
     = "DELETE FROM locomotive WHERE id = %1 AND NOT EXISTS (SELECT 1 FROM loc_model WHERE locid = %1)";
 const char* MoveSeries = "UPDATE loc_model SET locid = :lid WHERE id = %1";
 const char* OtherGroupsFilter = "id <> %1";
+const char* CopyNamed = "SELECT (SELECT COUNT(*) FROM locomotive WHERE pictPath = :group) "
+                        "+ (SELECT COUNT(*) FROM loc_picture WHERE pictAuxPath = :picture)";
 
 const char* GroupPictureFolder = "AuxFolder";
 constexpr int NameLength = 38;
@@ -56,6 +60,7 @@ LocGroupForm::LocGroupForm(PictureScrollList* groupList, QWidget* parent)
     buildGroupWindow();
     setUpTable();
     refreshTable();
+    EnterKeyGuard::install(this);
     m_nameEdit->setFocus();
 }
 
@@ -69,6 +74,18 @@ LocGroupForm::LocGroupForm(int seriesId, const QString& seriesName, int groupId,
     m_model->setFilter(QString(OtherGroupsFilter).arg(groupId));
     m_model->select();
     m_view->horizontalHeader()->setVisible(m_model->rowCount() > 0);
+}
+
+LocGroupForm::~LocGroupForm()
+{
+    removeUnnamedCopies();
+}
+
+// Every way of closing passes here.
+void LocGroupForm::done(int result)
+{
+    removeUnnamedCopies();
+    QDialog::done(result);
 }
 
 QString LocGroupForm::storedName(const QString& name)
@@ -200,11 +217,13 @@ void LocGroupForm::setUpTable()
     connect(m_view, &QTableView::clicked, this, &LocGroupForm::getTableViewIndex);
 }
 
+// After a refresh the current row is no longer one the user chose, so
+// every button that acts on it waits for a click.
 void LocGroupForm::refreshTable()
 {
     m_model->select();
     m_view->horizontalHeader()->setVisible(m_model->rowCount() > 0);
-    for (QPushButton* button : { m_showButton, m_modelsButton, m_deleteButton })
+    for (QPushButton* button : { m_showButton, m_changeButton, m_modelsButton, m_deleteButton })
         setEnabledIfPresent(button, false);
 }
 
@@ -256,11 +275,38 @@ bool LocGroupForm::assignPicture()
     if (!form.isSaved())
         return false;
     m_pendingPath = form.auxPath();
+    m_writtenCopies.append(m_pendingPath);
     form.removeLocPicture(form.pictureId(), true);
     refreshTable();
     showPicture(m_pendingPath);
     m_picturePending = true;
     return true;
+}
+
+// A copy this form wrote that no row names (its group was never saved, or
+// another picture replaced it) is removed; one whose naming cannot be read
+// stays.
+void LocGroupForm::removeUnnamedCopies()
+{
+    for (const QString& path : std::as_const(m_writtenCopies))
+        if (!isNamedByARow(path))
+            removeCopy(path);
+    m_writtenCopies.clear();
+}
+
+bool LocGroupForm::isNamedByARow(const QString& path)
+{
+    QSqlQuery query;
+    query.prepare(CopyNamed);
+    query.bindValue(":group", path);
+    query.bindValue(":picture", path);
+    return !query.exec() || !query.next() || query.value(0).toInt() != 0;
+}
+
+// Only ever a file this form has just written itself.
+void LocGroupForm::removeCopy(const QString& path)
+{
+    QFile::remove(path);
 }
 
 // clear() deletes the items itself.
@@ -333,7 +379,6 @@ void LocGroupForm::changeLocPicture()
         refreshTable();
     else
         QMessageBox::information(this, tr("DB-Update"), query.lastError().text(), QMessageBox::Ok);
-    m_changeButton->setEnabled(false);
     reloadGroupList();
 }
 
@@ -365,8 +410,6 @@ void LocGroupForm::deleteGroup()
 
     refreshTable();
     clearPreview();
-    for (QPushButton* button : { m_showButton, m_changeButton, m_modelsButton, m_deleteButton })
-        button->setEnabled(false);
     reloadGroupList();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class PictureScrollList;
 class QDialogButtonBox;
@@ -24,6 +25,9 @@ class LocGroupForm : public QDialog {
 public:
     LocGroupForm(PictureScrollList* groupList, QWidget* parent);
     LocGroupForm(int seriesId, const QString& seriesName, int groupId, QWidget* parent);
+    ~LocGroupForm() override;
+
+    void done(int result) override;
 
     // Group and series names are kept to 38 UTF-16 units; a surrogate pair
     // that would be split is dropped whole.
@@ -53,6 +57,9 @@ private:
     void showPicture(const QString& path);
     void clearPreview();
     void reloadGroupList();
+    void removeUnnamedCopies();
+    static bool isNamedByARow(const QString& path);
+    static void removeCopy(const QString& path);
     int currentGroupId() const;
     bool hasCurrentRow() const;
     void informNoCurrentRow();
@@ -66,6 +73,8 @@ private:
     QLabel* m_nameLabel = nullptr;
     QLineEdit* m_nameEdit = nullptr;
     QString m_pendingPath;
+    // Group picture copies written by this form, in the order written.
+    QStringList m_writtenCopies;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_closeButton = nullptr;
     QPushButton* m_showButton = nullptr;

@@ -3,6 +3,7 @@
 #include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/DialogPrompt.h"
+#include "ui/dialogs/EnterKeyGuard.h"
 #include "ui/dialogs/LocGroupForm.h"
 
 #include <QDialogButtonBox>
@@ -38,6 +39,7 @@ LocModelForm::LocModelForm(int groupId, QWidget* parent)
 {
     buildWindow();
     setUpTable();
+    EnterKeyGuard::install(this);
     m_nameEdit->setFocus();
 }
 
@@ -110,11 +112,14 @@ void LocModelForm::setUpTable()
     connect(m_view, &QTableView::clicked, this, &LocModelForm::getTableViewIndex);
 }
 
+// After a refresh the current row is no longer one the user chose, so
+// moving and deleting wait for a click.
 void LocModelForm::refreshTable()
 {
     m_model->setFilter(QString(GroupFilter).arg(m_groupId));
     m_model->select();
     m_view->horizontalHeader()->setVisible(m_model->rowCount() > 0);
+    m_moveButton->setEnabled(false);
     m_deleteButton->setEnabled(false);
 }
 
@@ -160,7 +165,6 @@ void LocModelForm::moveModel()
     LocGroupForm moveWindow(record.value(0).toInt(), record.value(1).toString(), m_groupId, this);
     moveWindow.exec();
     refreshTable();
-    m_moveButton->setEnabled(false);
 }
 
 bool LocModelForm::refusedForEntries(int seriesId)
@@ -187,6 +191,4 @@ void LocModelForm::deleteModel()
     else if (query.numRowsAffected() == 0)
         refusedForEntries(seriesId);
     refreshTable();
-    m_moveButton->setEnabled(false);
-    m_deleteButton->setEnabled(false);
 }

@@ -3,6 +3,7 @@
 #include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/DialogPrompt.h"
+#include "ui/dialogs/EnterKeyGuard.h"
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/dialogs/PicturePreview.h"
 
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -114,6 +114,7 @@ LocseenForm::LocseenForm(int entryId, int seriesId, QWidget* parent)
         clearInputs();
     connectSignals();
     layOut();
+    EnterKeyGuard::install(this);
     m_numberField->setFocus(Qt::OtherFocusReason);
     setMaximumSize(1500, 520);
     setWindowIcon(ImageFile::icon("./Lok.ico"));
@@ -124,17 +125,6 @@ LocseenForm::LocseenForm(int entryId, int seriesId, QWidget* parent)
 LocseenForm::~LocseenForm()
 {
     m_pictureModel->clear();
-}
-
-// "Schliessen" is the button box's default button, so Enter in a field would
-// close the form and drop a new entry that was not saved yet.
-void LocseenForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void LocseenForm::createButtons()
@@ -156,11 +146,33 @@ void LocseenForm::loadEntry(const QSqlRecord& entry)
     m_numberField->setEnabled(false);
     m_placeField->setText(entry.value("ort").toString());
     m_commentField->setPlainText(entry.value("kommentar").toString());
-    m_seenDateField->setDate(entry.value("locseendate").toDate());
+    showSeenDate(entry.value("locseendate"));
     m_seriesId = entry.value("locseenid").toInt();
     m_seriesField->setText(LocDataManager::instance()->getModelNameFromDb(m_seriesId));
     storeLoadedValues();
     m_entryId = entry.value("id").toInt();
+}
+
+// A row another program wrote without a valid date says so, and keeps its
+// stored value until the user sets a date.
+void LocseenForm::showSeenDate(const QVariant& stored)
+{
+    const QDate date = stored.toDate();
+    if (date.isValid()) {
+        m_seenDateField->setDate(date);
+        return;
+    }
+    m_undatedValue = stored;
+    m_seenDateField->setSpecialValueText(tr("kein Datum"));
+    m_seenDateField->setCalendarPopup(true);
+    m_seenDateField->setDate(m_seenDateField->minimumDate());
+}
+
+QVariant LocseenForm::seenDateValue() const
+{
+    if (m_undatedValue && m_seenDateField->date() == m_seenDateField->minimumDate())
+        return *m_undatedValue;
+    return m_seenDateField->date();
 }
 
 void LocseenForm::connectSignals()
@@ -378,7 +390,7 @@ void LocseenForm::updateLocseen(int entryId)
     query.bindValue(":num", truncated(m_numberField->text(), NumberLimit));
     query.bindValue(":ort", truncated(m_placeField->text(), PlaceLimit));
     query.bindValue(":kmt", truncated(flattenComment(), CommentLimit));
-    query.bindValue(":seend", m_seenDateField->date());
+    query.bindValue(":seend", seenDateValue());
     if (!query.exec())
         QMessageBox::information(this, tr("DB-Update"), query.lastError().text(), QMessageBox::Ok);
 }

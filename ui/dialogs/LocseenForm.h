@@ -33,9 +33,6 @@ public:
     void done(int result) override;
     bool getResult(int* entryId, QString* number);
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private slots:
     void checktextEdits();
     void addLocseen();
@@ -47,6 +44,8 @@ private slots:
 private:
     void createButtons();
     void loadEntry(const QSqlRecord& entry);
+    void showSeenDate(const QVariant& stored);
+    QVariant seenDateValue() const;
     void connectSignals();
     void layOut();
     QLayout* pictureTableBox();
@@ -77,6 +76,8 @@ private:
     QString m_loadedNumber;
     QString m_loadedPlace;
     std::optional<QDate> m_loadedSeenDate;
+    // The stored seen date when it is no valid date, written back unchanged.
+    std::optional<QVariant> m_undatedValue;
     QString m_loadedComment;
     QSqlRelationalTableModel* m_pictureModel;
     QTableView* m_pictureTable;

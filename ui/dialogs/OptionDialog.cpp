@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -30,6 +32,11 @@ const int HeaderFontSize = 12;
 // comfortably on one or two pages.
 const int StartStep = 40;
 const int StepsAbove = 60;
+
+const QSize MaximumSize(530, 380);
+// The longest series name the program stores; a longer one from elsewhere
+// is shown elided rather than widening the dialog.
+const int NameLength = 38;
 
 QString groupNameOf(int groupId)
 {
@@ -76,6 +83,9 @@ OptionDialog::OptionDialog(const QList<QSqlRecord>& series, int groupId, QWidget
     const QString groupName = groupNameOf(groupId);
     fillSeries(series);
     layOut(groupName);
+    // Only a button that already belongs to the dialog becomes its lasting
+    // default; set earlier, any button that once had focus would take over Enter.
+    m_searchButton->setDefault(true);
     m_entryCountField->setEnabled(false);
     m_seriesNameField->setText(m_seriesBox->currentText());
     m_seriesNameField->setEnabled(false);
@@ -85,7 +95,7 @@ OptionDialog::OptionDialog(const QList<QSqlRecord>& series, int groupId, QWidget
     fillChoices();
     connectButtons();
     updateEntryCount();
-    setMaximumSize(530, 380);
+    setMaximumSize(MaximumSize);
     setWindowIcon(ImageFile::icon("./Lok.ico"));
     setWindowTitle(tr("Benutzereingabe"));
 }
@@ -120,9 +130,15 @@ void OptionDialog::connectButtons()
 
 void OptionDialog::layOut(const QString& groupName)
 {
-    auto* header = new QLabel(tr("Gruppe %1").arg(groupName));
+    auto* header = new QLabel;
     header->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     header->setFont(QFont(DialogFont, HeaderFontSize));
+    // A name another program stored may be far longer than the dialog is wide.
+    const QString text = tr("Gruppe %1").arg(groupName);
+    const int width = MaximumSize.width() - 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    header->setText(header->fontMetrics().elidedText(text, Qt::ElideRight, width));
+    if (header->text() != text)
+        header->setToolTip(text);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(header, 0, 1, 1, 2);
@@ -136,6 +152,8 @@ void OptionDialog::layOut(const QString& groupName)
 QGroupBox* OptionDialog::seriesGroup()
 {
     auto* grid = new QGridLayout;
+    const QFontMetrics metrics(QFont(DialogFont, GroupFontSize, QFont::Normal, false));
+    m_seriesBox->setMaximumWidth(metrics.averageCharWidth() * NameLength);
     grid->addWidget(buddyLabel(tr("Auswahl:"), m_seriesBox), 0, 0);
     grid->addWidget(m_seriesBox, 0, 1);
     grid->addWidget(buddyLabel(tr("Anzahl Einträge:"), m_entryCountField), 1, 0);
@@ -156,7 +174,6 @@ QGroupBox* OptionDialog::queryGroup()
     grid->addWidget(m_sortBox, 1, 3);
     // A column span of -1 reaches the grid's right edge.
     grid->addWidget(m_searchButton, 2, 0, 3, -1);
-    m_searchButton->setDefault(true);
     auto* row = new QHBoxLayout;
     row->addLayout(grid);
     row->addStretch();
