@@ -2,6 +2,7 @@
 
 #include "app/DirectoryLister.h"
 #include "storage/Database.h"
+#include "storage/SessionSnapshot.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/mainwindow/ApplWindow.h"
 
@@ -64,12 +65,14 @@ int runSession()
     if (!openStorage())
         return 1;
 
+    SessionSnapshot snapshot;
     auto window = std::make_unique<ApplWindow>();
     // Loaded when the platform first needs the icon, not before the window shows.
     window->setWindowIcon(QIcon(":/images/Lok.png"));
     window->show();
     const int status = QApplication::exec();
     window.reset();
+    snapshot.writeIfChanged();
     return status;
 }
 
