@@ -59,6 +59,16 @@ QJsonValue jsonValue(const QVariant& value)
     return value.toString();
 }
 
+// The text report names the JSON fields in German; setting names and
+// column names stay as they are stored.
+QString fieldLabel(const QString& field)
+{
+    static const QHash<QString, QString> labels
+        = { { "entry", QObject::tr("Eintrag") }, { "series", QObject::tr("Baureihe") },
+              { "group", QObject::tr("Gruppe") }, { "same_as", QObject::tr("wie Bild") } };
+    return labels.value(field, field);
+}
+
 template <typename Each> void forEachRow(const QSqlDatabase& db, const char* sql, Each each)
 {
     QSqlQuery query(db);
@@ -161,7 +171,7 @@ QString CheckReport::toText() const
             if (finding.id >= 0)
                 parts << QObject::tr("Zeile %1").arg(finding.id);
             if (!finding.field.isEmpty())
-                parts << QString("%1 = %2").arg(finding.field, finding.value.toString());
+                parts << QString("%1 %2").arg(fieldLabel(finding.field), finding.value.toString());
             if (!finding.path.isEmpty())
                 parts << finding.path;
             text += QString("%1: %2\n").arg(label(Kind(kind)), parts.join(", "));
