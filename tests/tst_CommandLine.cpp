@@ -296,6 +296,7 @@ void TestCommandLine::repairSurvivesAKillAtAnyMoment()
     whole.start();
     QVERIFY(ravo({ "--check" }).status == 1);
     const qint64 checkMs = whole.elapsed();
+    int midway = 0;
     for (int delay = 0; delay < 40; ++delay) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -306,22 +307,28 @@ void TestCommandLine::repairSurvivesAKillAtAnyMoment()
         QThread::msleep(delay * (checkMs + 200) / 20);
         process.kill();
         process.waitForFinished();
+        int done = 0;
         for (auto it = orphans.cbegin(); it != orphans.cend(); ++it) {
             const bool atHome = QFileInfo::exists("./Data/Pictures/Folder002/" + it.key());
             const bool moved = QFileInfo::exists(verwaist + it.key());
+            done += moved;
             QVERIFY2(atHome != moved, qPrintable(it.key()));
             QCOMPARE(TestSupport::readFile(atHome ? "./Data/Pictures/Folder002/" + it.key() : verwaist + it.key()),
                 it.value());
         }
         for (int i = 0; i < copies; ++i) {
             const QString copy = QString("./Data/Pictures/Folder001/weg%1.jpg").arg(i);
-            if (QFileInfo::exists(copy))
+            if (QFileInfo::exists(copy)) {
                 QCOMPARE(QImage(copy).size(), QSize(666, 500));
+                ++done;
+            }
         }
+        midway += done > 0 && done < 2 * copies;
         QCOMPARE(checkJson().value("integrity").toString(), QString("ok"));
         if (process.exitStatus() == QProcess::NormalExit)
             break;
     }
+    QVERIFY2(midway > 0, "no kill landed while the repair was under way");
     QCOMPARE(ravo({ "--repair" }).status, 0);
     const QJsonObject after = checkJson();
     QVERIFY(list(after, "missing_copies").isEmpty());
