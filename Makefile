@@ -2,14 +2,16 @@
 BUILD     ?= build
 ASAN      ?= build-asan
 JOBS      ?= $(shell nproc)
-BUILD_PKG := cmake make g++ qt6-base-dev libqt6sql6-sqlite fonts-liberation2
+BUILD_PKG := cmake make g++ qt6-base-dev libqt6sql6-sqlite libsqlite3-dev fonts-liberation2
 # The crash test traces SQLite's statements; the storage tests hold a lock
 # with the sqlite3 shell.
 TEST_PKG  := libsqlite3-dev sqlite3
 CONFIGURE  = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 BENCH_PKG := libjpeg-turbo-progs libvips-tools
+# The manual page is made from --help; the metainfo is checked as Debian does.
+DEB_PKG   := help2man appstream dpkg-dev
 
-.PHONY: run test build packages bench artwork
+.PHONY: run test build packages bench artwork deb
 
 packages:
 	@scripts/ensure-packages.sh $(BUILD_PKG)
@@ -44,6 +46,14 @@ bench: packages
 	$(CONFIGURE) -DRAVO_CRASH_TESTS=OFF -DRAVO_BUILD_BENCH=ON
 	cmake --build $(BUILD) -j$(JOBS)
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+
+# The package lands in $(BUILD)/ravo-app_<version>_<arch>.deb; once it is
+# there, `make test` also runs tst_DebPackage on it.
+deb: packages
+	@scripts/ensure-packages.sh $(DEB_PKG)
+	$(CONFIGURE) -DRAVO_CRASH_TESTS=OFF -DRAVO_BUILD_BENCH=OFF -DRAVO_PACKAGE=ON
+	cmake --build $(BUILD) -j$(JOBS)
+	cd $(BUILD) && cpack -G DEB
 
 artwork:
 	cmake --build $(BUILD) --target ravo-artwork

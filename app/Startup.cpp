@@ -5,6 +5,7 @@
 #include "storage/CollectionLock.h"
 #include "storage/Database.h"
 #include "storage/UserPrompt.h"
+#include "storage/SessionSnapshot.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/mainwindow/ApplWindow.h"
 
@@ -98,6 +99,7 @@ int runSession()
     if (!openCollection(lock))
         return 1;
 
+    SessionSnapshot snapshot;
     auto window = std::make_unique<ApplWindow>();
     sessionEnd.endsBy([&window] { window->closeAppl(); });
     // Loaded when the platform first needs the icon, not before the window shows.
@@ -106,6 +108,7 @@ int runSession()
     const int status = QApplication::exec();
     sessionEnd.endsBy({});
     window.reset();
+    snapshot.writeIfChanged();
     return status;
 }
 

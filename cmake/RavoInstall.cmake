@@ -14,5 +14,12 @@ install(FILES Lok.ico DESTINATION ${CMAKE_INSTALL_DATADIR}/ravo-app)
 
 configure_file(packaging/ravo-app.in ${CMAKE_BINARY_DIR}/packaging/ravo-app @ONLY)
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/ravo-app DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES packaging/ravo-app.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Named as the AppStream metainfo's id, which software centres match it by.
+install(FILES packaging/ravo-app.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+  RENAME app.ravo.RavoApp.desktop)
 install(FILES resources/images/Lok.png DESTINATION ${CMAKE_INSTALL_DATADIR}/pixmaps RENAME ravo-app.png)
+
+option(RAVO_PACKAGE "Build the Debian package's extra files (icons, manual page); needs help2man" OFF)
+if(RAVO_PACKAGE)
+  include(cmake/RavoPackage.cmake)
+endif()

@@ -3,6 +3,7 @@
 #include "ui/dialogs/PicturePreview.h"
 
 #include "storage/ColorSetting.h"
+#include "storage/CopyImage.h"
 #include "storage/ImageFile.h"
 
 #include <QDateTime>
@@ -17,7 +18,6 @@
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,22 +27,15 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
 
 const char* InsertPicture = "INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, "
                             "locpictureid) VALUES (:pap, :pop, :phe, :pwi, :lpi) ";
 const char* SelectPicture = "SELECT * FROM loc_picture WHERE id = %1";
 const char* DeletePicture = "DELETE FROM loc_picture WHERE id = %1";
-const char* CopyFolder = "./Data/Pictures/%1/";
 
 const int PreviewSide = 390;
 const int PreviewHeight = 260;
-const int CopySide = 750;
-const int CopyHeight = 500;
 const int LoaderSide = 750;
 const int LoaderHeight = 600;
 
@@ -213,8 +206,7 @@ LocPictureForm::PreparedPicture LocPictureForm::preparePicture(const QString& fi
 // decode yields exactly the same copy size.
 QSize LocPictureForm::copySizeFor(const QSize& source)
 {
-    const QSize bounds = pixelSize(fitSize(source.width(), source.height(), CopySide, CopyHeight));
-    return source.scaled(bounds, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return CopyImage::sizeFor(source);
 }
 
 void LocPictureForm::showPicture(const QImage& preview, const QPointF& pos)
@@ -232,23 +224,12 @@ void LocPictureForm::clearPreview()
 
 QString LocPictureForm::timeStamp(const QDateTime& moment)
 {
-    const QDate date = moment.date();
-    const QTime time = moment.time();
-    QString stamp;
-    for (int part : { date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), time.msec() })
-        stamp += QString::number(part);
-    return stamp;
+    return CopyImage::timeStamp(moment);
 }
 
-// Stamps of different moments can coincide (month 1, day 12 and month 11,
-// day 2), so a suffix keeps an existing copy from being replaced.
 QString LocPictureForm::freeCopyPath(const QString& folder, const QString& stamp)
 {
-    const QString base = QString(CopyFolder).arg(folder) + stamp;
-    QString path = base + ".jpg";
-    for (int number = 2; QFileInfo::exists(path); ++number)
-        path = QString("%1_%2.jpg").arg(base, QString::number(number));
-    return path;
+    return CopyImage::freeCopyPath(folder, stamp);
 }
 
 QString LocPictureForm::startDirectory()
@@ -298,35 +279,11 @@ void LocPictureForm::addLocPicture()
     done(0);
 }
 
-// A new file's name is on disk only once its folder is synced as well.
-// Some file systems (network and FUSE mounts, some USB sticks) cannot sync
-// a folder and say so with EINVAL, ENOTSUP or EBADF; there the file's own
-// sync is all that can be had, as databases also settle for.
-static bool syncFolderOf(const QString& path)
-{
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY);
-    if (folder < 0)
-        return false;
-    const bool synced = ::fsync(folder) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EBADF;
-    ::close(folder);
-    return synced;
-}
-
 // NewOnly: even a file that appeared after the choice is never replaced.
 // The data and its name reach the disk before the row is written.
 bool LocPictureForm::writeCopy() const
 {
-    QFile file(m_auxPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    QImageWriter writer(&file, "JPEG");
-    if (writer.write(m_image) && file.flush() && ::fsync(file.handle()) == 0 && syncFolderOf(m_auxPath))
-        return true;
-    // By path: QFile::remove() gives up when closing failed, as it does on a
-    // full disk, and would leave the broken copy behind.
-    file.close();
-    QFile::remove(m_auxPath);
-    return false;
+    return CopyImage::write(m_image, m_auxPath);
 }
 
 void LocPictureForm::removeLocPicture(int pictureId, bool keepFile)
@@ -358,18 +315,5 @@ QImage LocPictureForm::loadPicture(const QSqlRecord& record)
 
 QPair<double, double> LocPictureForm::fitSize(double width, double height, int maxSide, int maxHeight)
 {
-    if (width >= maxSide || height >= maxSide) {
-        if (height > width) {
-            width = width / (height / maxSide);
-            height = maxSide;
-        } else {
-            height = height / (width / maxSide);
-            width = maxSide;
-        }
-    }
-    if (height > maxHeight) {
-        width = width / (height / maxHeight);
-        height = maxHeight;
-    }
-    return qMakePair(width, height);
+    return CopyImage::fitSize(width, height, maxSide, maxHeight);
 }

@@ -1,0 +1,299 @@
+#include "app/CommandLine.h"
+
+#include "app/Startup.h"
+#include "storage/CollectionBackup.h"
+#include "storage/CollectionCheck.h"
+#include "storage/CollectionLock.h"
+#include "storage/CollectionRepair.h"
+#include "storage/CsvExport.h"
+#include "storage/Database.h"
+#include "storage/HtmlExport.h"
+#include "storage/OriginalRelink.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <cstring>
+
+namespace CommandLine {
+
+namespace {
+
+const char* ConnectOptions = "QSQLITE_BUSY_TIMEOUT=5000";
+// Not a read-only open: SQLite must be able to roll back what a killed
+// writer left in its journal before anything can be read. The jobs that
+// only read forbid every write on their connection instead.
+const char* QueryOnly = "PRAGMA query_only = ON";
+
+QTextStream& out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+struct Options {
+    QCommandLineOption check { "check", QObject::tr("Prüft die Sammlung und ändert nichts.") };
+    QCommandLineOption json { "json", QObject::tr("Mit --check: der Bericht als ein JSON-Objekt.") };
+    QCommandLineOption repair { "repair",
+        QObject::tr("Behebt, was ohne Verlust zu beheben ist: fehlende Kopien aus dem Original, Kopien ohne "
+                    "Bild-Eintrag nach Data/Pictures/Verwaist, Einstellungen ausserhalb des Bereichs.") };
+    QCommandLineOption backup { "backup",
+        QObject::tr("Sichert die Sammlung nach ORDNER/Ravo-Sicherung-JJJJMMTT-HHMMSS."), QObject::tr("ORDNER") };
+    QCommandLineOption relink { "relink",
+        QObject::tr("Originale von ALT nach NEU umgezogen: zeigt, wie viele Bilder betroffen sind."),
+        QObject::tr("ALT") };
+    QCommandLineOption apply { "apply",
+        QObject::tr("Mit --relink: schreibt die Bilder um, deren Original unter NEU liegt.") };
+    QCommandLineOption exportCsv { "export-csv", QObject::tr("Schreibt alle Einträge als CSV-Datei."),
+        QObject::tr("DATEI") };
+    QCommandLineOption exportHtml { "export-html",
+        QObject::tr("Schreibt eine Galerie aus statischen HTML-Seiten in den Ordner."), QObject::tr("ORDNER") };
+    QCommandLineOption help { QStringList { "h", "help" }, QObject::tr("Zeigt diese Hilfe.") };
+    QCommandLineOption version { QStringList { "v", "version" }, QObject::tr("Zeigt die Version.") };
+
+    QList<const QCommandLineOption*> actions() const
+    {
+        return { &check, &repair, &backup, &relink, &exportCsv, &exportHtml };
+    }
+};
+
+QString helpText(const QCommandLineParser& parser)
+{
+    QString text = parser.helpText();
+    text.replace(QCoreApplication::arguments().constFirst(), QCoreApplication::applicationName());
+    text.replace("Usage:", QObject::tr("Aufruf:"));
+    text.replace("[options]", QObject::tr("[Optionen]"));
+    text.replace("Options:", QObject::tr("Optionen:"));
+    text.replace("Arguments:", QObject::tr("Argumente:"));
+    return text;
+}
+
+int usage(const QString& message)
+{
+    err() << "ravo-app: " << message << '\n' << QObject::tr("Mehr mit: ravo-app --help") << '\n';
+    return UsageError;
+}
+
+bool openCollection(bool readOnly)
+{
+    if (!QFileInfo(Database::FilePath).isFile()) {
+        err() << QObject::tr("Keine Sammlung in %1: %2 fehlt.").arg(QDir::currentPath(), Database::FilePath) << '\n';
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
+    db.setDatabaseName(Database::FilePath);
+    db.setConnectOptions(ConnectOptions);
+    QString error;
+    if (db.open()) {
+        QSqlQuery probe(db);
+        if ((!readOnly || probe.exec(QueryOnly)) && probe.exec("SELECT COUNT(*) FROM sqlite_master"))
+            return true;
+        error = probe.lastError().text();
+    } else {
+        error = db.lastError().text();
+    }
+    err() << QObject::tr("Die Datenbank %1 kann nicht geöffnet werden: %2").arg(Database::FilePath, error) << '\n';
+    return false;
+}
+
+// The window holds this lock while it is open; a job that writes waits for
+// nothing and changes nothing under it.
+bool lockCollection(CollectionLock& lock)
+{
+    if (lock.tryLock())
+        return true;
+    if (lock.isHeldElsewhere())
+        err() << QObject::tr("Die Sammlung in %1 ist gerade im Programm geöffnet. Bitte das Fenster schliessen "
+                             "und noch einmal versuchen.")
+                     .arg(lock.dataFolder())
+              << '\n';
+    else
+        err() << QObject::tr("Die Sperrdatei in %1 kann nicht angelegt werden.").arg(lock.dataFolder()) << '\n';
+    return false;
+}
+
+int runCheck(bool json)
+{
+    if (!openCollection(true))
+        return Problems;
+    const CheckReport report = CollectionCheck(QSqlDatabase::database()).run();
+    if (json)
+        out() << QString::fromUtf8(report.toJson());
+    else
+        out() << report.toText();
+    return report.clean() ? Success : Problems;
+}
+
+int runRepair()
+{
+    CollectionLock lock;
+    if (!openCollection(false) || !lockCollection(lock))
+        return Problems;
+    QSqlQuery(QSqlDatabase::database()).exec("PRAGMA synchronous = EXTRA");
+    return CollectionRepair(QSqlDatabase::database(), out()).run() ? Success : Problems;
+}
+
+int runBackup(const QString& targetDir)
+{
+    if (!openCollection(true))
+        return Problems;
+    const QString folder = CollectionBackup(QSqlDatabase::database(), out()).run(targetDir);
+    if (folder.isEmpty())
+        return Problems;
+    out() << folder << '\n';
+    return Success;
+}
+
+int runRelink(const QString& oldFolder, const QString& newFolder, bool apply)
+{
+    CollectionLock lock;
+    if (!openCollection(!apply) || (apply && !lockCollection(lock)))
+        return Problems;
+    OriginalRelink relink(QSqlDatabase::database(), oldFolder, newFolder);
+    const QList<OriginalRelink::Move> moves = relink.moves();
+    int found = 0;
+    for (const OriginalRelink::Move& move : moves)
+        found += move.found;
+    out() << QObject::tr("%1 Bilder haben ihr Original unter %2; davon liegen %3 unter %4.")
+                 .arg(QString::number(moves.size()), oldFolder, QString::number(found), newFolder)
+          << '\n';
+    if (!apply)
+        return Success;
+    QString error;
+    if (!relink.apply(moves, &error)) {
+        err() << QObject::tr("Fehler: nichts umgeschrieben: %1").arg(error) << '\n';
+        return Problems;
+    }
+    out() << QObject::tr("%1 Bilder umgeschrieben, %2 unverändert.").arg(found).arg(moves.size() - found) << '\n';
+    return Success;
+}
+
+int runCsv(const QString& fileName)
+{
+    if (!openCollection(true))
+        return Problems;
+    QString error;
+    const int written = CsvExport(QSqlDatabase::database()).write(fileName, &error);
+    if (written < 0) {
+        err() << QObject::tr("Fehler: %1 kann nicht geschrieben werden: %2").arg(fileName, error) << '\n';
+        return Problems;
+    }
+    out() << QObject::tr("%1 Einträge nach %2 geschrieben.").arg(QString::number(written), fileName) << '\n';
+    return Success;
+}
+
+int runHtml(const QString& dir)
+{
+    if (!openCollection(true))
+        return Problems;
+    QString error;
+    const int pages = HtmlExport(QSqlDatabase::database()).write(dir, &error);
+    if (pages < 0) {
+        err() << QObject::tr("Fehler: %1").arg(error) << '\n';
+        return Problems;
+    }
+    out() << QObject::tr("%1 Seiten nach %2 geschrieben; Anfang: %3")
+                 .arg(QString::number(pages), dir, QDir(dir).absoluteFilePath("index.html"))
+          << '\n';
+    return Success;
+}
+
+int dispatch(const QCommandLineParser& parser, const Options& options)
+{
+    if (parser.isSet(options.help)) {
+        out() << helpText(parser);
+        return Success;
+    }
+    if (parser.isSet(options.version)) {
+        out() << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << '\n';
+        return Success;
+    }
+    int actions = 0;
+    for (const QCommandLineOption* action : options.actions())
+        actions += parser.isSet(*action);
+    if (actions != 1)
+        return usage(QObject::tr("Bitte genau eine der Optionen --check, --repair, --backup, --relink, "
+                                 "--export-csv, --export-html angeben."));
+    if (parser.isSet(options.json) && !parser.isSet(options.check))
+        return usage(QObject::tr("--json gilt nur mit --check."));
+    if (parser.isSet(options.apply) && !parser.isSet(options.relink))
+        return usage(QObject::tr("--apply gilt nur mit --relink."));
+    const QStringList rest = parser.positionalArguments();
+    if (parser.isSet(options.relink)) {
+        if (rest.size() != 1)
+            return usage(QObject::tr("--relink braucht zwei Ordner: --relink ALT NEU."));
+        return runRelink(parser.value(options.relink), rest.first(), parser.isSet(options.apply));
+    }
+    if (!rest.isEmpty())
+        return usage(QObject::tr("Unerwartetes Argument: %1").arg(rest.first()));
+    if (parser.isSet(options.check))
+        return runCheck(parser.isSet(options.json));
+    if (parser.isSet(options.repair))
+        return runRepair();
+    if (parser.isSet(options.backup))
+        return runBackup(parser.value(options.backup));
+    if (parser.isSet(options.exportCsv))
+        return runCsv(parser.value(options.exportCsv));
+    return runHtml(parser.value(options.exportHtml));
+}
+
+}
+
+bool isRequested(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strncmp(argument, "--", 2) == 0 || std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "-v") == 0
+            || std::strcmp(argument, "-?") == 0)
+            return true;
+    }
+    return false;
+}
+
+int run(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("ravo-app");
+    QCoreApplication::setApplicationVersion(RAVO_VERSION);
+    Startup::setPluginPath();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QObject::tr("Ravo App: Lokomotiv-Fotosammlung. Ohne Optionen öffnet sich das Fenster; die Optionen pflegen die "
+                    "Sammlung unter dem Arbeitsordner (./Data) ohne Bildschirm."));
+    const Options options;
+    parser.addOption(options.check);
+    parser.addOption(options.json);
+    parser.addOption(options.repair);
+    parser.addOption(options.backup);
+    parser.addOption(options.relink);
+    parser.addPositionalArgument(
+        QObject::tr("NEU"), QObject::tr("Mit --relink: der neue Ordner der Originale."), QObject::tr("[NEU]"));
+    parser.addOption(options.apply);
+    parser.addOption(options.exportCsv);
+    parser.addOption(options.exportHtml);
+    parser.addOption(options.help);
+    parser.addOption(options.version);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        const QStringList unknown = parser.unknownOptionNames();
+        return usage(
+            unknown.isEmpty() ? parser.errorText() : QObject::tr("Unbekannte Option: %1").arg(unknown.constFirst()));
+    }
+    const int status = dispatch(parser, options);
+    out().flush();
+    err().flush();
+    return status;
+}
+
+}

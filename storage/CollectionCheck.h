@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+
+// One thing found wrong: the row (when there is one), the path it names
+// (when there is one) and, for some kinds, one more named value.
+struct Finding {
+    qint64 id = -1;
+    QString path;
+    QString field;
+    QVariant value;
+};
+
+// What --check finds, list by list; the keys are those of the JSON report.
+struct CheckReport {
+    enum Kind {
+        MissingCopies,
+        UnreadableCopies,
+        OrphanCopies,
+        MissingOriginals,
+        BadDates,
+        DanglingPictures,
+        DanglingEntries,
+        DanglingSeries,
+        MissingGroupPictures,
+        DuplicateOriginals,
+        BadSettings,
+        KindCount
+    };
+
+    static const char* key(Kind kind);
+    // The German heading of a finding of this kind in the text report.
+    static QString label(Kind kind);
+
+    QString integrity;
+    std::array<QList<Finding>, KindCount> findings;
+
+    int findingCount() const;
+    bool clean() const;
+    QByteArray toJson() const;
+    QString toText() const;
+};
+
+// A setting and the values it may take; anything else is set to fallback.
+struct SettingRange {
+    const char* category;
+    const char* name;
+    int lowest;
+    int highest;
+    int fallback;
+};
+
+// Reads the whole collection below the working directory and changes
+// nothing: the database through the given connection, the copies below
+// ./Data/Pictures (except the moved-away orphans) and the originals.
+class CollectionCheck {
+public:
+    explicit CollectionCheck(const QSqlDatabase& db);
+
+    CheckReport run() const;
+
+    static const QList<SettingRange>& settingRanges();
+    // Where the orphans moved by a repair go; the check leaves it alone.
+    static QString orphanFolderName();
+
+private:
+    QString integrity() const;
+    void checkPictures(CheckReport& report) const;
+    void checkCopyFiles(CheckReport& report) const;
+    void checkDates(CheckReport& report) const;
+    void checkDangling(CheckReport& report) const;
+    void checkGroupPictures(CheckReport& report) const;
+    void checkSettings(CheckReport& report) const;
+
+    QSqlDatabase m_db;
+};

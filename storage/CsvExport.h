@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The list of entries as a CSV file a spreadsheet opens as it is: UTF-8
+// with a byte order mark, a header line, commas, CRLF line ends and fields
+// quoted as RFC 4180 says. One line per entry: group, series, number,
+// place, date (yyyy-MM-dd), comment, number of photos, the originals' paths
+// (one per line within their field).
+class CsvExport {
+public:
+    explicit CsvExport(const QSqlDatabase& db);
+
+    // The number of entries written, -1 when the file cannot be written
+    // (error then says why).
+    int write(const QString& fileName, QString* error) const;
+
+    static QStringList header();
+    static QString field(const QString& text);
+
+private:
+    QSqlDatabase m_db;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "storage/EntryListing.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+
+// A static gallery that works offline and needs no script: index.html with
+// the groups, their pictures and series; a page per series with its entries
+// as tiles; a page per locomotive number of a series with all its
+// sightings. The copies are linked or copied into DIR/bilder, so that the
+// folder can be zipped and sent. The pages are HTML5 in XML-compatible
+// syntax, German.
+class HtmlExport {
+public:
+    explicit HtmlExport(const QSqlDatabase& db);
+
+    // The number of pages written; -1 when DIR cannot be written (error
+    // says why).
+    int write(const QString& dir, QString* error);
+
+    static QString seriesPage(qint64 seriesId);
+
+private:
+    bool writePage(const QString& name, const QString& title, const QString& body);
+    QString tile(const ListedEntry& entry, bool withNumberLink);
+    QString picture(const QString& copyPath, const QString& alt);
+    QString numberPage(const ListedEntry& entry) const;
+
+    QSqlDatabase m_db;
+    QString m_dir;
+    QString m_error;
+    // Copy path -> its place in the gallery, once copied.
+    QHash<QString, QString> m_pictures;
+    // Series id and number -> page name.
+    QHash<QString, QString> m_numberPages;
+};

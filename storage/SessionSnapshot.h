@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A snapshot of the database at the end of every session that changed the
+// collection, in ./Data/Sicherung/ravobas-YYYYMMDD-HHMMSS.dat; the ten
+// newest are kept. A change is any row inserted, updated or deleted in a
+// table other than settings: SQLite's update hook on this connection sees
+// each one as it happens, whichever code wrote it, and the settings written
+// back at every exit do not count.
+class SessionSnapshot {
+public:
+    // Starts watching the connection's changes.
+    explicit SessionSnapshot(const QSqlDatabase& db = QSqlDatabase::database());
+    ~SessionSnapshot();
+    SessionSnapshot(const SessionSnapshot&) = delete;
+    SessionSnapshot& operator=(const SessionSnapshot&) = delete;
+
+    bool collectionChanged() const;
+    // Writes the snapshot when the collection changed; a failure is a debug
+    // line, since the session's data is already safe in the database.
+    void writeIfChanged();
+
+    static QString folder();
+    static constexpr int Kept = 10;
+
+private:
+    static void noteChange(void* self, int operation, const char* database, const char* table, long long row);
+    void prune() const;
+
+    QSqlDatabase m_db;
+    void* m_handle = nullptr;
+    bool m_changed = false;
+};
