@@ -63,6 +63,19 @@ QSqlError prepareConnection(QSqlDatabase& db)
 
 }
 
+// The lookups every page makes: an entry's pictures, a series' entries in
+// each listing order, and the sightings of one number. Added to any file at
+// open; a file with them stays readable by a build that never made them.
+void addIndexes()
+{
+    QSqlQuery query;
+    for (const char* statement : { "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry ON loc_picture (locpictureid)",
+             "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_date ON loc_seen (locseenid, locseendate)",
+             "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_number ON loc_seen (locseenid, nummer, locseendate)",
+             "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_place ON loc_seen (locseenid, ort, locseendate)" })
+        query.exec(statement);
+}
+
 bool openDatabase()
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
@@ -73,8 +86,10 @@ bool openDatabase()
         error = db.lastError();
     else
         error = prepareConnection(db);
-    if (!error.isValid())
+    if (!error.isValid()) {
+        addIndexes();
         return true;
+    }
     db.close();
     UserPrompt::current()->warn("Database Error", error.text());
     return false;
@@ -93,6 +108,7 @@ void createTables()
         for (const QString& statement : group)
             query.exec(statement);
     db.commit();
+    addIndexes();
 }
 
 }

@@ -15,6 +15,10 @@ QStringList defaultSettingsStatements();
 // when the file cannot be opened or is not an SQLite database.
 bool openDatabase();
 
+// Creates the indexes the pages read by, where the tables exist and the
+// file can be written; without them every read still works, only slower.
+void addIndexes();
+
 // Drops and creates all tables and inserts the default settings rows.
 void createTables();
 
