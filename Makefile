@@ -7,7 +7,7 @@ BUILD_PKG := cmake make g++ qt6-base-dev libqt6sql6-sqlite fonts-liberation2
 # with the sqlite3 shell.
 TEST_PKG  := libsqlite3-dev sqlite3
 CONFIGURE  = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-BENCH_PKG := libjpeg-turbo-progs libvips-tools
+BENCH_PKG := libjpeg-turbo-progs libvips-tools xvfb
 
 .PHONY: run test build packages bench artwork
 
