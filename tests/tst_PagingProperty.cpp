@@ -220,7 +220,8 @@ Page shownPage(PictureScene* scene)
 }
 
 // Entries of one series with repeating numbers, equal dates, places that
-// repeat, and pictures present, absent or with their copy missing.
+// repeat, and pictures present, absent or with their copy missing; in some
+// the later entries all bring new numbers.
 int fillRandomSeries(quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -229,9 +230,12 @@ int fillRandomSeries(quint32 seed)
     const int numbers = int(random.bounded(1, 60));
     const QDate first(2019, 6, 1);
     const int days = int(random.bounded(1, 90));
+    // From here on every number is new: a page may then end on its last entry.
+    const int freshFrom = random.bounded(2) ? int(random.bounded(total)) : total;
     inTransaction([&] {
         for (int i = 0; i < total; ++i) {
-            const QString number = QString("N%1").arg(random.bounded(numbers), 2, 10, QChar('0'));
+            const QString number = i >= freshFrom ? QString("U%1").arg(i, 3, 10, QChar('0'))
+                                                  : QString("N%1").arg(random.bounded(numbers), 2, 10, QChar('0'));
             const int entry
                 = addEntry(series, number, first.addDays(random.bounded(days)), Places.at(random.bounded(4)));
             const int pictures = random.bounded(10) < 6 ? int(random.bounded(1, 4)) : 0;
@@ -286,7 +290,7 @@ void tst_PagingProperty::cleanup()
 void tst_PagingProperty::pagesMatchTheRules_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : { 3u, 11u, 29u, 47u, 83u, 131u })
+    for (quint32 seed = 1; seed <= 10; ++seed)
         QTest::addRow("collection %u", seed) << seed;
 }
 
