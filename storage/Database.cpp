@@ -68,12 +68,20 @@ QSqlError prepareConnection(QSqlDatabase& db)
 // open; a file with them stays readable by a build that never made them.
 void addIndexes()
 {
+    // One transaction: on a new file one sync to disk instead of four.
+    QSqlDatabase db = QSqlDatabase::database();
+    const bool inTransaction = db.transaction();
     QSqlQuery query;
     for (const char* statement : { "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry ON loc_picture (locpictureid)",
              "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_date ON loc_seen (locseenid, locseendate)",
              "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_number ON loc_seen (locseenid, nummer, locseendate)",
              "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_place ON loc_seen (locseenid, ort, locseendate)" })
-        query.exec(statement);
+        // A file without tables, or one another program is writing (each
+        // statement would wait out the busy timeout), gets them next time.
+        if (!query.exec(statement))
+            break;
+    if (inTransaction)
+        db.commit();
 }
 
 bool openDatabase()
