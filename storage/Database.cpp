@@ -120,6 +120,27 @@ QSqlError prepareConnection(QSqlDatabase& db)
 
 }
 
+// The lookups every page makes: an entry's pictures, a series' entries in
+// each listing order, and the sightings of one number. Added to any file at
+// open; a file with them stays readable by a build that never made them.
+void addIndexes()
+{
+    // One transaction: on a new file one sync to disk instead of four.
+    QSqlDatabase db = QSqlDatabase::database();
+    const bool inTransaction = db.transaction();
+    QSqlQuery query;
+    for (const char* statement : { "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry ON loc_picture (locpictureid)",
+             "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_date ON loc_seen (locseenid, locseendate)",
+             "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_number ON loc_seen (locseenid, nummer, locseendate)",
+             "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_place ON loc_seen (locseenid, ort, locseendate)" })
+        // A file without tables, or one another program is writing (each
+        // statement would wait out the busy timeout), gets them next time.
+        if (!query.exec(statement))
+            break;
+    if (inTransaction)
+        db.commit();
+}
+
 bool openDatabase()
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
@@ -130,8 +151,10 @@ bool openDatabase()
         error = db.lastError();
     else
         error = prepareConnection(db);
-    if (!error.isValid())
+    if (!error.isValid()) {
+        addIndexes();
         return true;
+    }
     reportAndClose(db, error);
     return false;
 }
@@ -140,8 +163,11 @@ bool completeTables()
 {
     QSqlDatabase db = QSqlDatabase::database();
     const QSqlError error = addMissingTables(db);
-    if (!error.isValid())
+    if (!error.isValid()) {
+        // A file that had no tables when it was opened has no indexes yet.
+        addIndexes();
         return true;
+    }
     reportAndClose(db, error);
     return false;
 }
@@ -159,6 +185,7 @@ void createTables()
         for (const QString& statement : group)
             query.exec(statement);
     db.commit();
+    addIndexes();
 }
 
 }

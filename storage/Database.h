@@ -23,6 +23,9 @@ bool openDatabase();
 // touched. A failure shows "Database Error", closes the connection and
 // answers false.
 bool completeTables();
+// Creates the indexes the pages read by, where the tables exist and the
+// file can be written; without them every read still works, only slower.
+void addIndexes();
 
 // Drops and creates all tables and inserts the default settings rows.
 void createTables();

@@ -168,7 +168,6 @@ void tst_Database::missingTablesAreMadeAndRowsKept()
             QVERIFY_SQL(query, exec(sql));
     }
     QSqlDatabase::removeDatabase("maker");
-    const QByteArray bytesBefore = readFile("Data/ravobas.dat");
 
     QVERIFY(Startup::openStorage());
 
@@ -184,8 +183,18 @@ void tst_Database::missingTablesAreMadeAndRowsKept()
         QCOMPARE(scalar("SELECT COUNT(*) FROM locomotive").toInt(), 0);
     if (rows.contains("CREATE TABLE notes (text)"))
         QCOMPARE(scalar("SELECT text FROM notes").toString(), "bleibt");
-    if (present.size() == names.size())
-        QCOMPARE(readFile("Data/ravobas.dat"), bytesBefore);
+    // A complete file gains only the indexes of its reads: no table is made
+    // again, no default row is added.
+    if (present.size() == names.size()) {
+        QCOMPARE(column("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                        "ORDER BY name"),
+            QStringList({ "loc_model", "loc_picture", "loc_seen", "locomotive", "settings" }));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'idx_%' "
+                        "AND name NOT LIKE 'sqlite_autoindex_%'")
+                     .toInt(),
+            0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM settings").toInt(), 1);
+    }
 }
 
 void tst_Database::unusableFileIsReportedAndKept_data()

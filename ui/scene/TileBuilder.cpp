@@ -33,9 +33,10 @@ void addButton(QGraphicsScene* scene, int kind, int x, int y, int entryId)
 int placePhotos(QGraphicsScene* scene, const TileRecord& tile)
 {
     int height = 0;
-    const QList<TilePicture*>& pictures = tile.tilePictures();
-    for (int k = 0; k < pictures.size() && k < 2; ++k)
-        height = qMax(height, pictures.at(k)->place(scene, tile.entryId()));
+    const QList<TilePicture*> shown = tile.tilePictures().mid(0, 2);
+    TilePicture::decodeTogether(shown);
+    for (TilePicture* picture : shown)
+        height = qMax(height, picture->place(scene, tile.entryId()));
     return height;
 }
 

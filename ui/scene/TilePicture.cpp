@@ -3,9 +3,11 @@
 #include "storage/ImageFile.h"
 #include "ui/scene/Picture.h"
 
+#include <QFuture>
 #include <QGraphicsScene>
 #include <QPixmap>
 #include <QVariant>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -18,6 +20,8 @@ const double HeightLimit = 200.0;
 const int ShownHeight = 200;
 const int EvenColumnX = 415;
 const int OddColumnX = 440;
+
+bool parallelDecoding = true;
 
 struct KeySlot {
     int slot;
@@ -170,6 +174,34 @@ void TilePicture::decode()
         return;
     }
     m_scaledImage = decoded.scaled(shown, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// The first picture is decoded here while the pool decodes the others:
+// the GUI thread would only wait otherwise.
+void TilePicture::decodeTogether(const QList<TilePicture*>& pictures)
+{
+    QList<TilePicture*> pending;
+    for (TilePicture* picture : pictures)
+        if (!picture->m_decoded)
+            pending.append(picture);
+    if (pending.isEmpty())
+        return;
+    if (!parallelDecoding) {
+        for (TilePicture* picture : pending)
+            picture->decode();
+        return;
+    }
+    QList<QFuture<void>> others;
+    for (int k = 1; k < pending.size(); ++k)
+        others.append(QtConcurrent::run([picture = pending.at(k)] { picture->decode(); }));
+    pending.first()->decode();
+    for (QFuture<void>& other : others)
+        other.waitForFinished();
+}
+
+void TilePicture::setParallelDecoding(bool parallel)
+{
+    parallelDecoding = parallel;
 }
 
 int TilePicture::place(QGraphicsScene* scene, int entryId)

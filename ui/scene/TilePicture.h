@@ -25,6 +25,12 @@ public:
     // tile reserves for it.
     int place(QGraphicsScene* scene, int entryId);
 
+    // Decodes the pictures not decoded yet, each on a core of its own, and
+    // returns when all are done; the pixels are those place() would decode.
+    static void decodeTogether(const QList<TilePicture*>& pictures);
+    // On by default; off, every picture is decoded on the calling thread.
+    static void setParallelDecoding(bool parallel);
+
     QString key() const { return m_key; }
     int entryId() const { return m_entryId; }
 

@@ -1,0 +1,149 @@
+#include "storage/Database.h"
+#include "storage/LocDataManager.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+
+using namespace TestSupport;
+
+// The reads a page makes find their rows through an index, on a new file
+// and on one made before the indexes existed; the table texts stay as they
+// were, so such a file is still the same layout.
+class tst_DatabaseIndexes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pageReadsUseAnIndex_data();
+    void pageReadsUseAnIndex();
+    void olderFileGainsIndexesAndKeepsItsData();
+
+private:
+    std::unique_ptr<TempWorkDir> m_work;
+    std::unique_ptr<RecordingPrompt> m_prompt;
+};
+
+namespace {
+
+// The plan's steps, as SQLite describes them in the last column.
+QString queryPlan(const QString& sql)
+{
+    QSqlQuery query;
+    if (!query.exec("EXPLAIN QUERY PLAN " + sql))
+        return query.lastError().text();
+    QStringList steps;
+    while (query.next())
+        steps.append(query.value("detail").toString());
+    return steps.join('\n');
+}
+
+QStringList storedTableTexts()
+{
+    return column("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid");
+}
+
+QStringList indexNames()
+{
+    return column("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' ORDER BY name");
+}
+
+// A collection as a build without indexes left it: the five tables and a
+// few rows, written on a connection of its own.
+void writeOlderFile()
+{
+    QDir().mkpath("Data/Pictures");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+        db.setDatabaseName(Database::FilePath);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const QStringList& group : { Database::createStatements(), Database::defaultSettingsStatements() })
+            for (const QString& sql : group)
+                QVERIFY_SQL(query, exec(sql));
+        QVERIFY_SQL(query, exec("INSERT INTO locomotive (name, pictPath) VALUES ('Loks', '')"));
+        QVERIFY_SQL(query, exec("INSERT INTO loc_model (modelname, locid) VALUES ('Re 460', 1)"));
+        QVERIFY_SQL(query,
+            exec("INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, locseendate) "
+                 "VALUES ('460 001', 1, 'Erstfeld', '', '2020-05-01')"));
+        QVERIFY_SQL(query,
+            exec("INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) "
+                 "VALUES ('./Data/Pictures/Folder001/1.jpg', '/home/1.jpg', 500, 750, 1)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("older");
+}
+
+}
+
+void tst_DatabaseIndexes::init()
+{
+    m_work = std::make_unique<TempWorkDir>();
+    m_prompt = std::make_unique<RecordingPrompt>();
+    UserPrompt::install(m_prompt.get());
+}
+
+void tst_DatabaseIndexes::cleanup()
+{
+    closeDatabase();
+    UserPrompt::install(nullptr);
+    m_prompt.reset();
+    m_work.reset();
+}
+
+void tst_DatabaseIndexes::pageReadsUseAnIndex_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("pictures of an entry") << "SELECT * FROM loc_picture WHERE locpictureid = 7"
+                                          << "idx_loc_picture_entry";
+    QTest::newRow("entries by date") << "SELECT * FROM loc_seen WHERE locseenid = 3 ORDER BY locseendate"
+                                     << "idx_loc_seen_series_date";
+    QTest::newRow("entries by place") << "SELECT * FROM loc_seen WHERE locseenid = 3 ORDER BY ort, locseendate"
+                                      << "idx_loc_seen_series_place";
+    QTest::newRow("entries by number") << "SELECT * FROM loc_seen WHERE locseenid = 3 ORDER BY nummer, locseendate"
+                                       << "idx_loc_seen_series_number";
+    QTest::newRow("count of a series") << "SELECT COUNT(*) FROM loc_seen WHERE locseenid = '3'"
+                                       << "idx_loc_seen_series";
+    QTest::newRow("sightings of a number") << "SELECT COUNT(*) FROM loc_seen WHERE nummer = '460 001' AND "
+                                              "locseenid = 3"
+                                           << "idx_loc_seen_series_number";
+}
+
+void tst_DatabaseIndexes::pageReadsUseAnIndex()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, index);
+    openFreshDatabase();
+    const QString plan = queryPlan(sql);
+    QVERIFY2(plan.contains("INDEX " + index), qPrintable(plan));
+}
+
+void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
+{
+    writeOlderFile();
+
+    QVERIFY(Database::openDatabase());
+    const QStringList before = storedTableTexts();
+    QCOMPARE(before, Database::createStatements());
+    QCOMPARE(indexNames(),
+        QStringList({ "idx_loc_picture_entry", "idx_loc_seen_series_date", "idx_loc_seen_series_number",
+            "idx_loc_seen_series_place" }));
+    QVERIFY(m_prompt->messages.isEmpty());
+
+    QList<QSqlRecord> pictures;
+    LocDataManager::instance()->getPicturesOfLocseen(1, pictures);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(LocDataManager::instance()->countLocseenByNummer("460 001", 1), 1);
+
+    // Opening again finds them there and adds none.
+    closeDatabase();
+    QVERIFY(Database::openDatabase());
+    QCOMPARE(indexNames().size(), 4);
+    QCOMPARE(storedTableTexts(), Database::createStatements());
+}
+
+QTEST_MAIN(tst_DatabaseIndexes)
+#include "tst_DatabaseIndexes.moc"
