@@ -26,6 +26,10 @@ const qint64 LimitBytes = qint64(AllocationLimitMB) << 20;
 // decoding, so the source's size bounds the time: 16384 x 16384, more
 // than any camera gives.
 const qint64 MaxJpegSourcePixels = qint64(16384) * 16384;
+// The whole file is read into memory before it is decoded. No PNG or JPEG
+// photo of a camera or scanner comes near this; a larger file named as one
+// is refused before it is read.
+const qint64 MaxFileBytes = qint64(2) * AllocationLimitMB * 1024 * 1024;
 // A progressive JPEG is decoded scan by scan over the whole image;
 // encoders write about ten scans, a hostile file thousands of empty ones.
 const int MaxJpegScans = 32;
@@ -37,7 +41,10 @@ const int CoefficientBytesPerBlock = 128;
 // limit is in force before any decoder runs.
 bool startReader(QImageReader& reader, std::initializer_list<const char*> formats)
 {
-    QImageReader::setAllocationLimit(AllocationLimitMB);
+    // The limit is one value for the whole process and tiles are decoded on
+    // several threads: set once, before the first decoder runs.
+    static const bool limited = (QImageReader::setAllocationLimit(AllocationLimitMB), true);
+    Q_UNUSED(limited);
     if (!reader.canRead())
         return false;
     const QByteArray format = reader.format();
@@ -205,6 +212,8 @@ bool readContents(const QString& path, QByteArray& contents)
     if (!openImageFile(path, file))
         return false;
     const qint64 size = file.size();
+    if (size > MaxFileBytes)
+        return false;
     if (beforeReadHook())
         beforeReadHook()(path);
     contents = file.read(size);

@@ -245,6 +245,7 @@ private slots:
     void groupFormPreview();
     void shrinkingFile_data();
     void shrinkingFile();
+    void oversizedFile();
     void startBesideSpecialFiles_data();
     void startBesideSpecialFiles();
     void pixelSize_data();
@@ -604,6 +605,19 @@ void tst_HostileImages::shrinkingFile()
     }
     ImageFile::setBeforeReadHook(nullptr);
     QCOMPARE(cuts, 1);
+}
+
+// A file of a gigabyte that begins as a JPEG (a disk image renamed, a
+// damaged copy) is refused before it is read into memory; the peak resident
+// bound of cleanup() holds it.
+void tst_HostileImages::oversizedFile()
+{
+    const QString copy = CopyFolder + "huge.jpg";
+    TestSupport::writeImage(copy, 64, 48);
+    QVERIFY(QFile::resize(copy, qint64(1) << 30));
+    const auto smallest = [](const QSize&) { return QSize(1, 1); };
+    QVERIFY(ImageFile::read(copy).isNull());
+    QVERIFY(ImageFile::readReduced(copy, smallest).isNull());
 }
 
 void tst_HostileImages::startBesideSpecialFiles_data()
