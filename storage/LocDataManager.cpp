@@ -1,5 +1,6 @@
 #include "storage/LocDataManager.h"
 
+#include "storage/CatalogRows.h"
 #include "storage/UserPrompt.h"
 
 #include <QFile>
@@ -272,4 +273,14 @@ bool LocDataManager::deleteLocseen(int entryId, QString& number, int& seriesId)
 bool LocDataManager::editLocseen(int entryId, int* resultEntryId, QString* number)
 {
     return UserPrompt::current()->editEntry(entryId, resultEntryId, number);
+}
+
+QList<Group> LocDataManager::groups(int groupId)
+{
+    QList<QSqlRecord> records;
+    getLocGroups(groupId, records);
+    QList<Group> groups;
+    for (const QSqlRecord& record : records)
+        groups.append(Group::fromRecord(record));
+    return groups;
 }

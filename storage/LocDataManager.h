@@ -4,6 +4,8 @@
 #include <QSqlRecord>
 #include <QString>
 
+struct Group;
+
 // The one way the scene, the dialogs and the main window read and count
 // groups, series, entries and pictures, and delete an entry.
 class LocDataManager {
@@ -24,6 +26,8 @@ public:
     void getPicturesOfLocseen(int entryId, QList<QSqlRecord>& list);
     void getLocModels(int groupId, QList<QSqlRecord>& list);
     void getLocGroups(int groupId, QList<QSqlRecord>& list);
+    // getLocGroups() as typed rows.
+    QList<Group> groups(int groupId);
     void getLocPictureAt(int index, QList<QSqlRecord>& list);
 
     int getModelIdOfLocseen(int entryId);

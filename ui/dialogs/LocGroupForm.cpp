@@ -1,9 +1,13 @@
 #include "ui/dialogs/LocGroupForm.h"
 
+#include "storage/GroupStore.h"
+#include "storage/GroupTable.h"
 #include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
+#include "storage/SeriesStore.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/EnterKeyGuard.h"
+#include "ui/dialogs/FormKit.h"
 #include "ui/dialogs/LocModelForm.h"
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/dialogs/PicturePreview.h"
@@ -21,28 +25,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlRelationalTableModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-const char* InsertGroup = "INSERT INTO locomotive (name, pictPath) VALUES (:nam, :pict) ";
-const char* UpdateGroupPicture = "UPDATE locomotive SET pictPath = :pict WHERE id = %1";
-// Guarded as well: a count that failed (the file locked by another program)
-// reads as no series, and the group must not go while series name it.
-const char* DeleteGroup
-    = "DELETE FROM locomotive WHERE id = %1 AND NOT EXISTS (SELECT 1 FROM loc_model WHERE locid = %1)";
-const char* MoveSeries = "UPDATE loc_model SET locid = :lid WHERE id = %1";
-const char* OtherGroupsFilter = "id <> %1";
-const char* CopyNamed = "SELECT (SELECT COUNT(*) FROM locomotive WHERE pictPath = :group) "
-                        "+ (SELECT COUNT(*) FROM loc_picture WHERE pictAuxPath = :picture)";
-
 const char* GroupPictureFolder = "AuxFolder";
-constexpr int NameLength = 38;
 
 void setEnabledIfPresent(QPushButton* button, bool enabled)
 {
@@ -71,8 +59,7 @@ LocGroupForm::LocGroupForm(int seriesId, const QString& seriesName, int groupId,
 {
     buildMoveWindow(seriesName);
     setUpTable();
-    m_model->setFilter(QString(OtherGroupsFilter).arg(groupId));
-    m_model->select();
+    m_model->leaveOut(groupId);
     m_view->horizontalHeader()->setVisible(m_model->rowCount() > 0);
 }
 
@@ -86,14 +73,6 @@ void LocGroupForm::done(int result)
 {
     removeUnnamedCopies();
     QDialog::done(result);
-}
-
-QString LocGroupForm::storedName(const QString& name)
-{
-    if (name.size() <= NameLength)
-        return name;
-    const int length = name.at(NameLength - 1).isHighSurrogate() ? NameLength - 1 : NameLength;
-    return name.left(length);
 }
 
 void LocGroupForm::buildGroupWindow()
@@ -180,7 +159,7 @@ QGroupBox* LocGroupForm::framedGrid(const QString& title, QGridLayout* grid)
     grid->setRowStretch(7, 1);
     grid->setColumnStretch(2, 1);
     auto* box = new QGroupBox(title);
-    box->setFont(QFont("Helvetica [Cronyx]", 9, QFont::Normal, false));
+    box->setFont(FormKit::groupBoxFont());
     box->setLayout(grid);
     return box;
 }
@@ -198,22 +177,12 @@ QVBoxLayout* LocGroupForm::tableBox()
 
 void LocGroupForm::setUpTable()
 {
-    m_model = new QSqlRelationalTableModel(this);
-    m_model->setTable("locomotive");
-    m_model->setSort(1, Qt::AscendingOrder);
-    m_model->select();
-    m_model->setHeaderData(1, Qt::Horizontal, tr("Name"));
-    if (m_managementMode)
-        m_model->setHeaderData(2, Qt::Horizontal, tr("Bild-Datei"));
-
+    m_model = new GroupTable(m_managementMode ? GroupTable::Shown::NameAndPicture : GroupTable::Shown::NameOnly, this);
     m_view->setModel(m_model);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FormKit::setUpRowTable(m_view);
     m_view->horizontalHeader()->setStretchLastSection(true);
-    m_view->hideColumn(0);
-    if (!m_managementMode)
-        m_view->hideColumn(2);
+    for (int column : m_model->hiddenColumns())
+        m_view->hideColumn(column);
     connect(m_view, &QTableView::clicked, this, &LocGroupForm::getTableViewIndex);
 }
 
@@ -248,15 +217,9 @@ bool LocGroupForm::hasCurrentRow() const
     return m_view->currentIndex().isValid();
 }
 
-int LocGroupForm::currentGroupId() const
+Group LocGroupForm::currentGroup() const
 {
-    return m_model->record(m_view->currentIndex().row()).value(0).toInt();
-}
-
-void LocGroupForm::informNoCurrentRow()
-{
-    QMessageBox::information(this, tr("File-Info"),
-        tr("Die Bild-Datei konnte nicht gefunden\n-> klicken Sie auf einen Verzeichnis-Eintrag!"), QMessageBox::Ok);
+    return m_model->groupAt(m_view->currentIndex().row());
 }
 
 void LocGroupForm::reloadGroupList()
@@ -278,7 +241,7 @@ bool LocGroupForm::assignPicture()
     m_writtenCopies.append(m_pendingPath);
     form.removeLocPicture(form.pictureId(), true);
     refreshTable();
-    showPicture(m_pendingPath);
+    FormKit::showPicture(this, m_previewScene, m_pendingPath);
     m_picturePending = true;
     return true;
 }
@@ -289,18 +252,9 @@ bool LocGroupForm::assignPicture()
 void LocGroupForm::removeUnnamedCopies()
 {
     for (const QString& path : std::as_const(m_writtenCopies))
-        if (!isNamedByARow(path))
+        if (!GroupStore::isCopyNamed(path))
             removeCopy(path);
     m_writtenCopies.clear();
-}
-
-bool LocGroupForm::isNamedByARow(const QString& path)
-{
-    QSqlQuery query;
-    query.prepare(CopyNamed);
-    query.bindValue(":group", path);
-    query.bindValue(":picture", path);
-    return !query.exec() || !query.next() || query.value(0).toInt() != 0;
 }
 
 // Only ever a file this form has just written itself.
@@ -315,26 +269,13 @@ void LocGroupForm::clearPreview()
     m_previewScene->clear();
 }
 
-void LocGroupForm::showPicture(const QString& path)
-{
-    clearPreview();
-    // A file that is gone and one that no longer decodes look the same to
-    // the user: there is no picture to show.
-    const QImage image = ImageFile::read(path);
-    if (image.isNull()) {
-        QMessageBox::information(this, tr("File-Info"), tr("Die Datei konnte nicht gefunden werden!"), QMessageBox::Ok);
-        return;
-    }
-    PicturePreview::showFitted(m_previewScene, image);
-}
-
 void LocGroupForm::showLocPicture()
 {
     if (!hasCurrentRow()) {
-        informNoCurrentRow();
+        FormKit::tellNoRowChosen(this);
         return;
     }
-    showPicture(m_model->record(m_view->currentIndex().row()).value(2).toString());
+    FormKit::showPicture(this, m_previewScene, currentGroup().pictPath);
 }
 
 void LocGroupForm::newLocPicture()
@@ -346,14 +287,12 @@ void LocGroupForm::newLocPicture()
 
 void LocGroupForm::addGroup()
 {
-    QSqlQuery query;
-    query.prepare(InsertGroup);
-    query.bindValue(":nam", storedName(m_nameEdit->text()));
-    query.bindValue(":pict", m_pendingPath);
-    if (query.exec())
+    const WriteOutcome outcome
+        = GroupStore::insertGroup(FormKit::cutToLength(m_nameEdit->text(), GroupStore::NameLength), m_pendingPath);
+    if (outcome.ok)
         refreshTable();
     else
-        QMessageBox::information(this, tr("DB-Insert"), query.lastError().text(), QMessageBox::Ok);
+        FormKit::tellDriverError(this, tr("DB-Insert"), outcome.error);
 
     m_nameEdit->clear();
     m_nameEdit->setEnabled(false);
@@ -369,16 +308,14 @@ void LocGroupForm::changeLocPicture()
 {
     if (!hasCurrentRow())
         return;
-    const int groupId = currentGroupId();
+    const int groupId = currentGroup().id;
     if (!assignPicture())
         return;
-    QSqlQuery query;
-    query.prepare(QString(UpdateGroupPicture).arg(groupId));
-    query.bindValue(":pict", m_pendingPath);
-    if (query.exec())
+    const WriteOutcome outcome = GroupStore::updateGroupPicture(groupId, m_pendingPath);
+    if (outcome.ok)
         refreshTable();
     else
-        QMessageBox::information(this, tr("DB-Update"), query.lastError().text(), QMessageBox::Ok);
+        FormKit::tellDriverError(this, tr("DB-Update"), outcome.error);
     reloadGroupList();
 }
 
@@ -394,18 +331,18 @@ bool LocGroupForm::refusedForSeries(int groupId)
 void LocGroupForm::deleteGroup()
 {
     if (!hasCurrentRow()) {
-        informNoCurrentRow();
+        FormKit::tellNoRowChosen(this);
         return;
     }
-    const int groupId = m_model->record(m_view->currentIndex().row()).value("id").toInt();
+    const int groupId = currentGroup().id;
     if (refusedForSeries(groupId))
         return;
     if (!DialogPrompt::askYesNo(this, tr("Gruppe entfernen"), tr("Soll die gewählte Gruppe gelöscht werden?")))
         return;
-    QSqlQuery query;
-    if (!query.exec(QString(DeleteGroup).arg(groupId)))
-        QMessageBox::information(this, tr("DB-Delete"), query.lastError().text(), QMessageBox::Ok);
-    else if (query.numRowsAffected() == 0)
+    const WriteOutcome outcome = GroupStore::removeGroup(groupId);
+    if (!outcome.ok)
+        FormKit::tellDriverError(this, tr("DB-Delete"), outcome.error);
+    else if (outcome.rowsChanged == 0)
         refusedForSeries(groupId);
 
     refreshTable();
@@ -417,18 +354,16 @@ void LocGroupForm::editLocModel()
 {
     if (!hasCurrentRow())
         return;
-    LocModelForm form(currentGroupId(), this);
+    LocModelForm form(currentGroup().id, this);
     form.exec();
 }
 
 void LocGroupForm::moveToGroup()
 {
     if (hasCurrentRow()) {
-        QSqlQuery query;
-        query.prepare(QString(MoveSeries).arg(m_seriesId));
-        query.bindValue(":lid", currentGroupId());
-        if (!query.exec())
-            QMessageBox::information(this, tr("DB-Update"), query.lastError().text(), QMessageBox::Ok);
+        const WriteOutcome outcome = SeriesStore::moveSeries(m_seriesId, currentGroup().id);
+        if (!outcome.ok)
+            FormKit::tellDriverError(this, tr("DB-Update"), outcome.error);
     }
     done(1);
 }

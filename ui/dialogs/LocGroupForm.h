@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+struct Group;
+class GroupTable;
 class PictureScrollList;
 class QDialogButtonBox;
 class QGraphicsScene;
@@ -13,7 +15,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSqlRelationalTableModel;
 class QTableView;
 class QVBoxLayout;
 
@@ -28,10 +29,6 @@ public:
     ~LocGroupForm() override;
 
     void done(int result) override;
-
-    // Group and series names are kept to 38 UTF-16 units; a surrogate pair
-    // that would be split is dropped whole.
-    static QString storedName(const QString& name);
 
 private slots:
     void checktextEdits();
@@ -54,20 +51,17 @@ private:
     void setUpTable();
     void refreshTable();
     bool assignPicture();
-    void showPicture(const QString& path);
     void clearPreview();
     void reloadGroupList();
     void removeUnnamedCopies();
-    static bool isNamedByARow(const QString& path);
     static void removeCopy(const QString& path);
-    int currentGroupId() const;
+    Group currentGroup() const;
     bool hasCurrentRow() const;
-    void informNoCurrentRow();
 
     bool m_managementMode;
     int m_seriesId = 0;
     bool m_picturePending = false;
-    QSqlRelationalTableModel* m_model = nullptr;
+    GroupTable* m_model = nullptr;
     QTableView* m_view = nullptr;
     QLabel* m_tableLabel = nullptr;
     QLabel* m_nameLabel = nullptr;

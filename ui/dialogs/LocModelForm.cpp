@@ -1,9 +1,13 @@
 #include "ui/dialogs/LocModelForm.h"
 
+#include "storage/GroupStore.h"
 #include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
+#include "storage/SeriesStore.h"
+#include "storage/SeriesTable.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/EnterKeyGuard.h"
+#include "ui/dialogs/FormKit.h"
 #include "ui/dialogs/LocGroupForm.h"
 
 #include <QDialogButtonBox>
@@ -15,23 +19,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlRelationalTableModel>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-const char* InsertSeries = "INSERT INTO loc_model (modelname, locid) VALUES (:modnam, :locid) ";
-// Guarded as well: a count that failed (the file locked by another program)
-// reads as no entries, and the series must not go while entries name it.
-const char* DeleteSeries
-    = "DELETE FROM loc_model WHERE id = %1 AND NOT EXISTS (SELECT 1 FROM loc_seen WHERE locseenid = %1)";
-const char* GroupFilter = "locid = %1";
-
-}
 
 LocModelForm::LocModelForm(int groupId, QWidget* parent)
     : QDialog(parent)
@@ -75,7 +64,7 @@ void LocModelForm::buildWindow()
     grid->setRowStretch(7, 1);
     grid->setColumnStretch(2, 1);
     auto* groupBox = new QGroupBox(tr("Baureihe erfassen / entfernen"));
-    groupBox->setFont(QFont("Helvetica [Cronyx]", 9, QFont::Normal, false));
+    groupBox->setFont(FormKit::groupBoxFont());
     groupBox->setLayout(grid);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(groupBox);
@@ -95,20 +84,12 @@ void LocModelForm::buildWindow()
 
 void LocModelForm::setUpTable()
 {
-    m_model = new QSqlRelationalTableModel(this);
-    m_model->setTable("loc_model");
-    m_model->setSort(1, Qt::AscendingOrder);
-    m_model->setFilter(QString(GroupFilter).arg(m_groupId));
-    m_model->select();
-    m_model->setHeaderData(0, Qt::Horizontal, tr("Id"));
-    m_model->setHeaderData(1, Qt::Horizontal, tr("Name"));
-
+    m_model = new SeriesTable(m_groupId, this);
     m_view->setModel(m_model);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FormKit::setUpRowTable(m_view);
     m_view->horizontalHeader()->setStretchLastSection(true);
-    m_view->hideColumn(2);
+    for (int column : m_model->hiddenColumns())
+        m_view->hideColumn(column);
     connect(m_view, &QTableView::clicked, this, &LocModelForm::getTableViewIndex);
 }
 
@@ -116,8 +97,7 @@ void LocModelForm::setUpTable()
 // moving and deleting wait for a click.
 void LocModelForm::refreshTable()
 {
-    m_model->setFilter(QString(GroupFilter).arg(m_groupId));
-    m_model->select();
+    m_model->refresh();
     m_view->horizontalHeader()->setVisible(m_model->rowCount() > 0);
     m_moveButton->setEnabled(false);
     m_deleteButton->setEnabled(false);
@@ -134,23 +114,21 @@ void LocModelForm::getTableViewIndex()
     m_deleteButton->setEnabled(true);
 }
 
-int LocModelForm::currentSeriesId() const
+Series LocModelForm::currentSeries() const
 {
-    return m_model->record(m_view->currentIndex().row()).value(0).toInt();
+    return m_model->seriesAt(m_view->currentIndex().row());
 }
 
 // One opening adds at most one series: the name field stays locked.
 void LocModelForm::addModel()
 {
-    QSqlQuery query;
-    query.prepare(InsertSeries);
-    query.bindValue(":modnam", LocGroupForm::storedName(m_nameEdit->text()));
-    query.bindValue(":locid", m_groupId);
-    if (query.exec()) {
+    const WriteOutcome outcome
+        = SeriesStore::insertSeries(FormKit::cutToLength(m_nameEdit->text(), GroupStore::NameLength), m_groupId);
+    if (outcome.ok) {
         refreshTable();
         LocDataManager::instance()->reloadLocModels();
     } else {
-        QMessageBox::information(this, tr("DB-Insert"), query.lastError().text(), QMessageBox::Ok);
+        FormKit::tellDriverError(this, tr("DB-Insert"), outcome.error);
     }
     m_nameEdit->clear();
     m_nameEdit->setEnabled(false);
@@ -161,8 +139,8 @@ void LocModelForm::moveModel()
 {
     if (!m_view->currentIndex().isValid())
         return;
-    const QSqlRecord record = m_model->record(m_view->currentIndex().row());
-    LocGroupForm moveWindow(record.value(0).toInt(), record.value(1).toString(), m_groupId, this);
+    const Series series = currentSeries();
+    LocGroupForm moveWindow(series.id, series.name, m_groupId, this);
     moveWindow.exec();
     refreshTable();
 }
@@ -180,15 +158,15 @@ void LocModelForm::deleteModel()
 {
     if (!m_view->currentIndex().isValid())
         return;
-    const int seriesId = currentSeriesId();
+    const int seriesId = currentSeries().id;
     if (refusedForEntries(seriesId))
         return;
     if (!DialogPrompt::askYesNo(this, tr("Baureihe entfernen"), tr("Soll die gewählte Baureihe gelöscht werden?")))
         return;
-    QSqlQuery query;
-    if (!query.exec(QString(DeleteSeries).arg(seriesId)))
-        QMessageBox::information(this, tr("DB-Delete"), query.lastError().text(), QMessageBox::Ok);
-    else if (query.numRowsAffected() == 0)
+    const WriteOutcome outcome = SeriesStore::removeSeries(seriesId);
+    if (!outcome.ok)
+        FormKit::tellDriverError(this, tr("DB-Delete"), outcome.error);
+    else if (outcome.rowsChanged == 0)
         refusedForEntries(seriesId);
     refreshTable();
 }

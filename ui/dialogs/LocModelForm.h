@@ -6,7 +6,8 @@ class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSqlRelationalTableModel;
+class SeriesTable;
+struct Series;
 class QTableView;
 
 // "Baureihen": the series of one group.
@@ -28,10 +29,10 @@ private:
     void buildWindow();
     void setUpTable();
     void refreshTable();
-    int currentSeriesId() const;
+    Series currentSeries() const;
 
     int m_groupId;
-    QSqlRelationalTableModel* m_model = nullptr;
+    SeriesTable* m_model = nullptr;
     QTableView* m_view = nullptr;
     QLabel* m_tableLabel = nullptr;
     QLabel* m_nameLabel = nullptr;

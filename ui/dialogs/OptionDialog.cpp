@@ -1,8 +1,10 @@
 #include "ui/dialogs/OptionDialog.h"
 
+#include "storage/CatalogRows.h"
 #include "storage/ColorSetting.h"
 #include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
+#include "ui/dialogs/FormKit.h"
 #include "ui/dialogs/LocseenForm.h"
 
 #include <QComboBox>
@@ -24,8 +26,6 @@ const char* SingleOrMultiSetting = "SingleOrMulti";
 const char* PicturesSetting = "InclPictures";
 const char* SortSetting = "Sort";
 
-const char* DialogFont = "Helvetica [Cronyx]";
-const int GroupFontSize = 9;
 const int HeaderFontSize = 12;
 
 // Start entries are offered in steps of 40 once a series no longer fits
@@ -40,17 +40,16 @@ const int NameLength = 38;
 
 QString groupNameOf(int groupId)
 {
-    QList<QSqlRecord> groups;
-    LocDataManager::instance()->getLocGroups(groupId, groups);
+    const QList<Group> groups = LocDataManager::instance()->groups(groupId);
     if (groups.size() != 1)
         return QObject::tr("Unbekannt");
-    return groups.first().value("name").toString();
+    return groups.first().name;
 }
 
 QGroupBox* groupBox(const QString& title, QLayout* content)
 {
     auto* box = new QGroupBox(title);
-    box->setFont(QFont(DialogFont, GroupFontSize, QFont::Normal, false));
+    box->setFont(FormKit::groupBoxFont());
     auto* frame = new QHBoxLayout(box);
     frame->addLayout(content);
     return box;
@@ -102,9 +101,9 @@ OptionDialog::OptionDialog(const QList<QSqlRecord>& series, int groupId, QWidget
 
 void OptionDialog::fillSeries(const QList<QSqlRecord>& series)
 {
-    for (const QSqlRecord& record : series) {
-        m_seriesBox->addItem(record.value("modelname").toString());
-        m_seriesIds.append(record.value("id").toInt());
+    for (const Series& one : Series::fromRecords(series)) {
+        m_seriesBox->addItem(one.name);
+        m_seriesIds.append(one.id);
     }
 }
 
@@ -132,7 +131,9 @@ void OptionDialog::layOut(const QString& groupName)
 {
     auto* header = new QLabel;
     header->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    header->setFont(QFont(DialogFont, HeaderFontSize));
+    QFont headerFont = FormKit::groupBoxFont();
+    headerFont.setPointSize(HeaderFontSize);
+    header->setFont(headerFont);
     // A name another program stored may be far longer than the dialog is wide.
     const QString text = tr("Gruppe %1").arg(groupName);
     const int width = MaximumSize.width() - 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
@@ -152,7 +153,7 @@ void OptionDialog::layOut(const QString& groupName)
 QGroupBox* OptionDialog::seriesGroup()
 {
     auto* grid = new QGridLayout;
-    const QFontMetrics metrics(QFont(DialogFont, GroupFontSize, QFont::Normal, false));
+    const QFontMetrics metrics(FormKit::groupBoxFont());
     m_seriesBox->setMaximumWidth(metrics.averageCharWidth() * NameLength);
     grid->addWidget(buddyLabel(tr("Auswahl:"), m_seriesBox), 0, 0);
     grid->addWidget(m_seriesBox, 0, 1);

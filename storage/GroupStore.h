@@ -1,0 +1,22 @@
+#pragma once
+
+#include "storage/WriteOutcome.h"
+
+#include <QString>
+
+// The writes of table locomotive, made by the group form.
+namespace GroupStore {
+
+// The longest group or series name that is stored, in UTF-16 units.
+inline constexpr int NameLength = 38;
+
+WriteOutcome insertGroup(const QString& name, const QString& pictPath);
+WriteOutcome updateGroupPicture(int groupId, const QString& pictPath);
+// Changes no row while a series still names the group.
+WriteOutcome removeGroup(int groupId);
+
+// Whether a group or an entry picture names the copy at path. A question
+// that cannot be answered counts as named, so the copy is kept.
+bool isCopyNamed(const QString& path);
+
+}

@@ -1,0 +1,34 @@
+#include "storage/SeriesStore.h"
+
+namespace {
+
+const char* InsertSeries = "INSERT INTO loc_model (modelname, locid) VALUES (:modnam, :locid) ";
+// Guarded as well: a count that failed (the file locked by another program)
+// reads as no entries, and the series must not go while entries name it.
+const char* DeleteSeries
+    = "DELETE FROM loc_model WHERE id = :id AND NOT EXISTS (SELECT 1 FROM loc_seen WHERE locseenid = :id)";
+const char* MoveSeries = "UPDATE loc_model SET locid = :lid WHERE id = :id";
+
+}
+
+namespace SeriesStore {
+
+WriteOutcome insertSeries(const QString& name, int groupId)
+{
+    SqlStatement statement(InsertSeries, { { ":modnam", name }, { ":locid", groupId } });
+    return WriteOutcome::of(statement);
+}
+
+WriteOutcome removeSeries(int seriesId)
+{
+    SqlStatement statement(DeleteSeries, { { ":id", seriesId } });
+    return WriteOutcome::of(statement);
+}
+
+WriteOutcome moveSeries(int seriesId, int groupId)
+{
+    SqlStatement statement(MoveSeries, { { ":lid", groupId }, { ":id", seriesId } });
+    return WriteOutcome::of(statement);
+}
+
+}

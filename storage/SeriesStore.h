@@ -1,0 +1,15 @@
+#pragma once
+
+#include "storage/WriteOutcome.h"
+
+#include <QString>
+
+// The writes of table loc_model, made by the series form and the move window.
+namespace SeriesStore {
+
+WriteOutcome insertSeries(const QString& name, int groupId);
+// Changes no row while an entry still names the series.
+WriteOutcome removeSeries(int seriesId);
+WriteOutcome moveSeries(int seriesId, int groupId);
+
+}
