@@ -4,6 +4,7 @@
 
 #include "storage/ColorSetting.h"
 #include "storage/ImageFile.h"
+#include "storage/PictureCopies.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -291,7 +292,7 @@ void LocPictureForm::addLocPicture()
         m_saved = true;
         m_pictureId = query.lastInsertId().toInt();
     } else {
-        QFile::remove(m_auxPath);
+        PictureCopies::removeCopy(m_auxPath);
         QMessageBox::information(this, tr("DB-Insert"), query.lastError().text(), QMessageBox::Ok);
     }
     done(0);
@@ -318,10 +319,10 @@ bool LocPictureForm::writeCopy() const
     QImageWriter writer(&file, "JPEG");
     if (writer.write(m_image) && file.flush() && ::fsync(file.handle()) == 0 && syncFolderOf(m_auxPath))
         return true;
-    // By path: QFile::remove() gives up when closing failed, as it does on a
-    // full disk, and would leave the broken copy behind.
+    // By path: the QFile refuses to remove itself once closing failed, as it
+    // does on a full disk, and would leave the broken copy behind.
     file.close();
-    QFile::remove(m_auxPath);
+    PictureCopies::removeCopy(m_auxPath);
     return false;
 }
 
@@ -336,11 +337,8 @@ void LocPictureForm::removeLocPicture(int pictureId, bool keepFile)
         QMessageBox::information(this, tr("DB-Delete"), remove.lastError().text(), QMessageBox::Ok);
         return;
     }
-    QFile copy(copyPath);
-    if (!keepFile && copy.open(QIODevice::ReadOnly)) {
-        copy.close();
-        copy.remove();
-    }
+    if (!keepFile)
+        PictureCopies::removeCopy(copyPath);
 }
 
 QImage LocPictureForm::loadPicture(const QSqlRecord& record)
