@@ -25,7 +25,10 @@ bool failed(const QSqlQuery& query)
 // query would replace it with "parameter count mismatch".
 bool prepared(QSqlQuery& query, const QString& sql)
 {
-    return query.prepare(sql) || !failed(query);
+    if (query.prepare(sql))
+        return true;
+    failed(query);
+    return false;
 }
 
 int countOf(QSqlQuery& query, bool executed)

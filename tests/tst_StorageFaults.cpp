@@ -363,6 +363,9 @@ void tst_StorageFaults::init()
     TestSupport::openFreshDatabase();
     m_prompt = std::make_unique<DialogPrompt>();
     UserPrompt::install(m_prompt.get());
+    // The settings are read at the start, as the main window reads them, and
+    // not first when a fault is already in the way.
+    ColorSetting::instance();
     m_answerer = std::make_unique<ModalAnswerer>();
     m_fault = None;
 
@@ -852,10 +855,10 @@ void tst_StorageFaults::failedReadIsToldOnceAndWritesNothing()
 // defaults at the end.
 void tst_StorageFaults::unreadSettingsAreNotOverwritten()
 {
+    ColorSetting::destroy();
     TestSupport::exec("UPDATE settings SET value = 3");
     RecordingPrompt prompt;
     UserPrompt::install(&prompt);
-    ColorSetting::destroy();
     TestSupport::exec("ALTER TABLE settings RENAME TO settings_elsewhere");
     ColorSetting::instance();
     TestSupport::exec("ALTER TABLE settings_elsewhere RENAME TO settings");
