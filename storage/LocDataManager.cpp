@@ -95,7 +95,7 @@ const char* SelectEntry = "SELECT * FROM loc_seen WHERE id = %1";
 const char* SelectPicturesOfEntry = "SELECT * FROM loc_picture WHERE locpictureid = %1";
 // A row without a copy path is an entry picture whose copy cannot be read,
 // not a group picture.
-const char* EntryPicturesFilter = "IFNULL(pictAuxPath, '') NOT LIKE '%AuxFolder%'";
+const char* EntryPicturesFilter = "(pictAuxPath IS NULL OR pictAuxPath NOT LIKE '%AuxFolder%')";
 
 }
 
