@@ -1,5 +1,7 @@
 #include "storage/ColorSetting.h"
 
+#include "storage/UserPrompt.h"
+
 #include <QDebug>
 #include <QFontInfo>
 #include <QSqlDatabase>
@@ -37,24 +39,28 @@ void ColorSetting::destroy()
 }
 
 ColorSetting::ColorSetting()
-    : m_colorScheme(readSetting(ColorCategory, "BG_COLOR"))
+    : m_colorScheme(readSetting(ColorCategory, "BG_COLOR", &m_readFailed))
     , m_fontFamily("Arial")
 {
     // A value another program stored outside the list falls back to the
     // first entry, as a background outside the colour table falls back to gray.
     for (const auto& choice : QueryChoices) {
-        const int value = readSetting(QueryCategory, choice.name);
+        const int value = readSetting(QueryCategory, choice.name, &m_readFailed);
         m_querySettings.append({ choice.name, value >= 0 && value < choice.choices ? value : 0 });
     }
 }
 
-int ColorSetting::readSetting(const QString& category, const QString& name)
+int ColorSetting::readSetting(const QString& category, const QString& name, bool* failed)
 {
     QSqlQuery query;
     query.exec(QString("SELECT * FROM settings WHERE category = '%1' AND name = '%2'").arg(category, name));
-    if (!query.next())
-        return 0;
-    return query.value("value").toInt();
+    const bool found = query.next();
+    if (query.lastError().isValid()) {
+        UserPrompt::tellReadFailure(query.lastError().text());
+        if (failed)
+            *failed = true;
+    }
+    return found ? query.value("value").toInt() : 0;
 }
 
 bool ColorSetting::writeSetting(const QString& category, const QString& name, int value)
@@ -77,6 +83,10 @@ bool ColorSetting::writeSetting(const QString& category, const QString& name, in
 // a moment, say) the others are not committed without it.
 void ColorSetting::saveSettings()
 {
+    if (m_readFailed) {
+        qDebug() << "saveSettings: not written, the stored settings could not be read";
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::database();
     if (!db.transaction()) {
         qDebug() << "saveSettings" << db.lastError().text();

@@ -26,7 +26,9 @@ public:
     static ColorSetting* instance();
     static void destroy();
 
-    static int readSetting(const QString& category, const QString& name);
+    // 0 when the row is missing or the read fails; a failure is told to the
+    // user and, when failed is given, set there.
+    static int readSetting(const QString& category, const QString& name, bool* failed = nullptr);
     // Reports a failure on the debug channel and answers false.
     static bool writeSetting(const QString& category, const QString& name, int value);
     void saveSettings();
@@ -53,6 +55,9 @@ public:
 private:
     ColorSetting();
 
+    // Settings that could not be read are not overwritten at the end. Set
+    // while the scheme below is read, so declared before it.
+    bool m_readFailed = false;
     ColorScheme m_colorScheme;
     QString m_fontFamily;
     QList<QFont> m_fonts;

@@ -2,6 +2,7 @@
 
 #include "storage/DurableFile.h"
 #include "storage/ImageFile.h"
+#include "storage/PictureCopies.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -95,7 +96,7 @@ bool write(const QImage& image, const QString& path)
     // By path: QFile::remove() gives up when closing failed, as it does on a
     // full disk, and would leave the broken copy behind.
     file.close();
-    QFile::remove(path);
+    PictureCopies::removeCopy(path);
     return false;
 }
 

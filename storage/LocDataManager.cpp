@@ -1,9 +1,9 @@
 #include "storage/LocDataManager.h"
 
 #include "storage/CatalogRows.h"
+#include "storage/PictureCopies.h"
 #include "storage/UserPrompt.h"
 
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,9 +11,31 @@
 
 namespace {
 
-int countOf(QSqlQuery& query)
+// True when the database refused the read, which the user is then told of;
+// a read that found no rows is no failure. Asked once the rows have been
+// walked: a damaged page shows only when the walk reaches it.
+bool failed(const QSqlQuery& query)
 {
-    if (!query.exec() || !query.next())
+    if (!query.lastError().isValid())
+        return false;
+    UserPrompt::tellReadFailure(query.lastError().text());
+    return true;
+}
+
+// A failed prepare keeps its own error (a missing table, say); executing the
+// query would replace it with "parameter count mismatch".
+bool prepared(QSqlQuery& query, const QString& sql)
+{
+    if (query.prepare(sql))
+        return true;
+    failed(query);
+    return false;
+}
+
+int countOf(QSqlQuery& query, bool executed)
+{
+    const bool found = executed && query.next();
+    if (failed(query) || !found)
         return 0;
     return query.value(0).toInt();
 }
@@ -21,8 +43,8 @@ int countOf(QSqlQuery& query)
 int countOf(const QString& sql)
 {
     QSqlQuery query;
-    query.prepare(sql);
-    return countOf(query);
+    const bool executed = query.exec(sql);
+    return countOf(query, executed);
 }
 
 void appendRows(QSqlQuery& query, QList<QSqlRecord>& list)
@@ -31,27 +53,50 @@ void appendRows(QSqlQuery& query, QList<QSqlRecord>& list)
         list.append(query.record());
 }
 
-void appendRows(const QString& sql, QList<QSqlRecord>& list)
+// The rows of sql appended to list; the driver's error, when there is one,
+// is handed back untold.
+QSqlError readRows(const QString& sql, QList<QSqlRecord>& list)
 {
     QSqlQuery query;
     if (query.exec(sql))
         appendRows(query, list);
+    return query.lastError();
+}
+
+void appendRows(const QString& sql, QList<QSqlRecord>& list)
+{
+    const QSqlError error = readRows(sql, list);
+    if (error.isValid())
+        UserPrompt::tellReadFailure(error.text());
 }
 
 // Appends the rows whose field `field` equals `id`, or every row for id 0.
 void appendMatching(const QString& sql, const char* field, int id, QList<QSqlRecord>& list)
 {
     QSqlQuery query;
-    if (!query.exec(sql))
-        return;
-    while (query.next())
-        if (id == 0 || query.value(field).toInt() == id)
-            list.append(query.record());
+    if (query.exec(sql))
+        while (query.next())
+            if (id == 0 || query.value(field).toInt() == id)
+                list.append(query.record());
+    failed(query);
+}
+
+// The field of the first row; invalid when there is none or the read failed.
+QVariant firstValue(const QString& sql, const char* field)
+{
+    QSqlQuery query;
+    const bool found = query.exec(sql) && query.next();
+    if (failed(query) || !found)
+        return QVariant();
+    return query.value(field);
 }
 
 const char* ModelsQuery = "SELECT * FROM loc_model ";
 const char* SelectEntry = "SELECT * FROM loc_seen WHERE id = %1";
-const char* EntryPicturesFilter = "pictAuxPath NOT LIKE '%AuxFolder%'";
+const char* SelectPicturesOfEntry = "SELECT * FROM loc_picture WHERE locpictureid = %1";
+// A row without a copy path is an entry picture whose copy cannot be read,
+// not a group picture.
+const char* EntryPicturesFilter = "(pictAuxPath IS NULL OR pictAuxPath NOT LIKE '%AuxFolder%')";
 
 }
 
@@ -101,10 +146,12 @@ int LocDataManager::countLocModels(int groupId)
 int LocDataManager::countLocseenByNummer(const QString& number, int seriesId)
 {
     QSqlQuery query;
-    query.prepare("SELECT COUNT(*) FROM loc_seen WHERE nummer = :num AND locseenid = :lsid");
+    if (!prepared(query, "SELECT COUNT(*) FROM loc_seen WHERE nummer = :num AND locseenid = :lsid"))
+        return 0;
     query.bindValue(":num", number);
     query.bindValue(":lsid", seriesId);
-    return countOf(query);
+    const bool executed = query.exec();
+    return countOf(query, executed);
 }
 
 void LocDataManager::getLocseen(int entryId, QList<QSqlRecord>& list)
@@ -112,6 +159,7 @@ void LocDataManager::getLocseen(int entryId, QList<QSqlRecord>& list)
     QSqlQuery query;
     if (query.exec(QString(SelectEntry).arg(entryId)) && query.next())
         list.append(query.record());
+    failed(query);
 }
 
 void LocDataManager::getLocseenOfModel(int seriesId, const QString& orderClause, QList<QSqlRecord>& list)
@@ -123,16 +171,18 @@ void LocDataManager::getLocseenOfModel(int seriesId, const QString& orderClause,
 void LocDataManager::getLocseenByNummer(const QString& number, int seriesId, QList<QSqlRecord>& list)
 {
     QSqlQuery query;
-    query.prepare("SELECT * FROM loc_seen WHERE nummer = :num AND locseenid = :lsid ORDER BY locseendate");
+    if (!prepared(query, "SELECT * FROM loc_seen WHERE nummer = :num AND locseenid = :lsid ORDER BY locseendate"))
+        return;
     query.bindValue(":num", number);
     query.bindValue(":lsid", seriesId);
     if (query.exec())
         appendRows(query, list);
+    failed(query);
 }
 
 void LocDataManager::getPicturesOfLocseen(int entryId, QList<QSqlRecord>& list)
 {
-    appendRows(QString("SELECT * FROM loc_picture WHERE locpictureid = %1").arg(entryId), list);
+    appendRows(QString(SelectPicturesOfEntry).arg(entryId), list);
 }
 
 void LocDataManager::getLocModels(int groupId, QList<QSqlRecord>& list)
@@ -152,7 +202,10 @@ void LocDataManager::getLocPictureAt(int index, QList<QSqlRecord>& list)
     const QString sql = QString("SELECT * FROM loc_picture WHERE %1 LIMIT 1 OFFSET %2").arg(EntryPicturesFilter);
     for (int offset : { qMax(index, 0), 0 }) {
         QSqlQuery query;
-        if (query.exec(sql.arg(offset)) && query.next()) {
+        const bool found = query.exec(sql.arg(offset)) && query.next();
+        if (failed(query))
+            return;
+        if (found) {
             list.append(query.record());
             return;
         }
@@ -161,10 +214,7 @@ void LocDataManager::getLocPictureAt(int index, QList<QSqlRecord>& list)
 
 int LocDataManager::getModelIdOfLocseen(int entryId)
 {
-    QSqlQuery query;
-    if (!query.exec(QString("SELECT locseenid FROM loc_seen WHERE id = %1").arg(entryId)) || !query.next())
-        return 0;
-    return query.value("locseenid").toInt();
+    return firstValue(QString("SELECT locseenid FROM loc_seen WHERE id = %1").arg(entryId), "locseenid").toInt();
 }
 
 QString LocDataManager::getModelName(int seriesId) const
@@ -177,28 +227,23 @@ QString LocDataManager::getModelName(int seriesId) const
 
 QString LocDataManager::getModelNameFromDb(int seriesId)
 {
-    QSqlQuery query;
-    if (!query.exec(QString("SELECT * FROM loc_model WHERE id = %1 ").arg(seriesId)) || !query.next())
-        return QString();
-    return query.value("modelname").toString();
+    return firstValue(QString("SELECT * FROM loc_model WHERE id = %1 ").arg(seriesId), "modelname").toString();
 }
 
 QString LocDataManager::getNummerOfLocseen(int entryId)
 {
-    QSqlQuery query;
-    if (!query.exec(QString("SELECT nummer FROM loc_seen WHERE id = %1").arg(entryId)) || !query.next())
-        return "000";
-    return query.value("nummer").toString();
+    const QVariant number = firstValue(QString("SELECT nummer FROM loc_seen WHERE id = %1").arg(entryId), "nummer");
+    return number.isValid() ? number.toString() : QString("000");
 }
 
 int LocDataManager::getModelId(const QString& seriesName, int groupId)
 {
     QSqlQuery query;
-    if (!query.exec(QString("SELECT * FROM loc_model WHERE locid = %1 ").arg(groupId)))
-        return 0;
-    while (query.next())
-        if (query.value("modelname").toString() == seriesName)
-            return query.value("id").toInt();
+    if (query.exec(QString("SELECT * FROM loc_model WHERE locid = %1 ").arg(groupId)))
+        while (query.next())
+            if (query.value("modelname").toString() == seriesName)
+                return query.value("id").toInt();
+    failed(query);
     return 0;
 }
 
@@ -257,21 +302,31 @@ bool LocDataManager::deleteLocseen(int entryId, QString& number, int& seriesId)
     if (!UserPrompt::current()->confirm("Eintrag Entfernen", question))
         return false;
 
+    // Without the picture rows their copies could not be found afterwards.
     QList<QSqlRecord> pictures;
-    getPicturesOfLocseen(entryId, pictures);
-    const QSqlError error = deleteEntryRows(entryId);
+    QSqlError error = readRows(QString(SelectPicturesOfEntry).arg(entryId), pictures);
+    if (!error.isValid())
+        error = deleteEntryRows(entryId);
     if (error.isValid()) {
         UserPrompt::current()->inform("DB-Löschen", error.text());
         return false;
     }
     // Copies go only once no row names them any more.
     for (const QSqlRecord& picture : pictures)
-        QFile::remove(picture.value("pictAuxPath").toString());
+        PictureCopies::removeCopy(picture.value("pictAuxPath").toString());
     return true;
 }
 
+// The program's own entries have ids from 1 on; a row of id 0 or below came
+// from elsewhere, and the form would take -1 for a new entry of no series.
 bool LocDataManager::editLocseen(int entryId, int* resultEntryId, QString* number)
 {
+    if (entryId <= 0) {
+        *resultEntryId = 0;
+        number->clear();
+        UserPrompt::current()->inform("Eintrag fehlt", QString("Der Eintrag %1 existiert nicht mehr.").arg(entryId));
+        return false;
+    }
     return UserPrompt::current()->editEntry(entryId, resultEntryId, number);
 }
 

@@ -17,6 +17,13 @@ public:
     // Runs the entry form for an existing entry; true when anything changed.
     virtual bool editEntry(int entryId, int* resultEntryId, QString* number) = 0;
 
+    // Installing a prompt begins a session: the window's, or a test's.
     static void install(UserPrompt* prompt);
     static UserPrompt* current();
+
+    // A read the database refused (not one that found no rows). The first
+    // of a session is told in a box "DB-Fehler" with the driver's text, so
+    // that an empty view is not taken for an empty collection; the rest go
+    // to the debug channel, or a damaged table would raise a box per tile.
+    static void tellReadFailure(const QString& driverText);
 };

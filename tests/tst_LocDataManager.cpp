@@ -187,7 +187,16 @@ void tst_LocDataManager::emptyDatabaseYieldsNothing()
     QCOMPARE(manager.getModelNameFromDb(1), QString());
     QCOMPARE(manager.getNummerOfLocseen(1), "000");
     QCOMPARE(manager.getModelId("E 94", 1), 0);
-    QVERIFY(m_prompt->messages.isEmpty());
+    // Without tables every read fails; the user hears of the first only.
+    if (withTables) {
+        QVERIFY(m_prompt->messages.isEmpty());
+    } else {
+        QCOMPARE(m_prompt->messages.size(), 1);
+        QCOMPARE(m_prompt->messages.first().kind, "inform");
+        QCOMPARE(m_prompt->messages.first().title, "DB-Fehler");
+        QVERIFY2(
+            m_prompt->messages.first().text.contains("no such table"), qPrintable(m_prompt->messages.first().text));
+    }
 }
 
 void tst_LocDataManager::counts_data()

@@ -15,10 +15,12 @@
 #include "ui/dialogs/LocseenForm.h"
 #include "ui/mainwindow/ApplWindow.h"
 #include "ui/scene/PictureItem.h"
+#include "ui/scene/StartView.h"
 
 #include <QAction>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QGraphicsTextItem>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -41,6 +43,7 @@ const char* LockedText = "database is locked";
 const char* ReadOnlyText = "attempt to write a readonly database";
 const char* FullText = "database or disk is full";
 const char* CopyFailedTitle = "Datei-Fehler";
+const char* ReadFailedTitle = "DB-Fehler";
 
 bool run(const QString& program, const QStringList& arguments)
 {
@@ -229,6 +232,40 @@ QString changesSince(const QStringList& before)
     return lines.join('\n');
 }
 
+// Overwrites the page header of the table's first page, as a bad block
+// would: the file opens and the other tables read, this one does not.
+// Spoils the first bytes of the table's root page and of its indexes' (a
+// count may be answered from an index alone).
+void damageTable(const QString& table)
+{
+    QList<qint64> pages;
+    for (const QString& page :
+        TestSupport::column(QString("SELECT rootpage FROM sqlite_master WHERE tbl_name = '%1'").arg(table)))
+        pages.append(page.toLongLong());
+    const qint64 pageSize = TestSupport::scalar("PRAGMA page_size").toInt();
+    QVERIFY(!pages.isEmpty() && pageSize > 0);
+    TestSupport::closeDatabase();
+    QFile file(DatabaseFile);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    for (qint64 page : pages) {
+        QVERIFY(page > 1);
+        QVERIFY(file.seek((page - 1) * pageSize));
+        QCOMPARE(file.write(QByteArray(8, char(0xff))), 8);
+    }
+    file.close();
+    QVERIFY(Database::openDatabase());
+    LocDataManager::instance()->reloadLocModels();
+}
+
+QStringList textsOf(QGraphicsScene* scene)
+{
+    QStringList texts;
+    for (QGraphicsItem* item : scene->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+            texts.append(text->toPlainText());
+    return texts;
+}
+
 QStringList debugMessages;
 
 void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& text)
@@ -257,6 +294,9 @@ private slots:
     void lockEndingAtTheQuestionKeepsDependants_data();
     void lockEndingAtTheQuestionKeepsDependants();
     void firstStartOnAFullDiskIsToldAndCompletedLater();
+    void failedReadIsToldOnceAndWritesNothing_data();
+    void failedReadIsToldOnceAndWritesNothing();
+    void unreadSettingsAreNotOverwritten();
 
 private:
     enum Fault { None, Locked, LockedBriefly, ReadOnly, DiskFull };
@@ -270,6 +310,9 @@ private:
         // The picture copy is written before any row, so a full disk
         // refuses the copy first.
         bool copyFirst;
+        // The write reads first (the group form counts the group's series),
+        // and a lasting lock makes that read fail.
+        bool readsFirst;
     };
     static const Write Writes[];
 
@@ -289,6 +332,7 @@ private:
     void choosePhoto(QWidget* pictureForm);
     void press(QWidget* dialog, const QString& text);
     QList<ModalAnswerer::Seen> failureBoxes() const;
+    QList<ModalAnswerer::Seen> readFailureBoxes() const;
     void reopenReadOnly();
 
     std::unique_ptr<TempWorkDir> m_workDir;
@@ -308,13 +352,14 @@ private:
 };
 
 const tst_StorageFaults::Write tst_StorageFaults::Writes[] = {
-    { "entry insert", &tst_StorageFaults::insertEntry, &tst_StorageFaults::insertEntry, "DB-Insert", false },
-    { "entry update", &tst_StorageFaults::updateEntry, &tst_StorageFaults::closeEntryForm, "DB-Update", false },
-    { "picture import", &tst_StorageFaults::importPicture, &tst_StorageFaults::importPicture, "DB-Insert", true },
-    { "entry deletion", &tst_StorageFaults::deleteEntry, &tst_StorageFaults::deleteEntry, "DB-Löschen", false },
-    { "group insert", &tst_StorageFaults::insertGroup, &tst_StorageFaults::insertGroup, "DB-Insert", true },
-    { "group deletion", &tst_StorageFaults::deleteGroup, &tst_StorageFaults::deleteGroup, "DB-Delete", false },
-    { "series insert", &tst_StorageFaults::insertSeries, &tst_StorageFaults::insertSeries, "DB-Insert", false },
+    { "entry insert", &tst_StorageFaults::insertEntry, &tst_StorageFaults::insertEntry, "DB-Insert", false, false },
+    { "entry update", &tst_StorageFaults::updateEntry, &tst_StorageFaults::closeEntryForm, "DB-Update", false, false },
+    { "picture import", &tst_StorageFaults::importPicture, &tst_StorageFaults::importPicture, "DB-Insert", true,
+        false },
+    { "entry deletion", &tst_StorageFaults::deleteEntry, &tst_StorageFaults::deleteEntry, "DB-Löschen", false, false },
+    { "group insert", &tst_StorageFaults::insertGroup, &tst_StorageFaults::insertGroup, "DB-Insert", true, false },
+    { "group deletion", &tst_StorageFaults::deleteGroup, &tst_StorageFaults::deleteGroup, "DB-Delete", false, true },
+    { "series insert", &tst_StorageFaults::insertSeries, &tst_StorageFaults::insertSeries, "DB-Insert", false, false },
 };
 
 void tst_StorageFaults::init()
@@ -327,6 +372,9 @@ void tst_StorageFaults::init()
     TestSupport::openFreshDatabase();
     m_prompt = std::make_unique<DialogPrompt>();
     UserPrompt::install(m_prompt.get());
+    // The settings are read at the start, as the main window reads them, and
+    // not first when a fault is already in the way.
+    ColorSetting::instance();
     m_answerer = std::make_unique<ModalAnswerer>();
     m_fault = None;
 
@@ -385,13 +433,14 @@ void tst_StorageFaults::lift()
         m_disk->free();
 }
 
-// A confirmation is answered "Ja"; a box telling of a failure ends the
-// lock before its OK, so that the program goes on without it.
+// A confirmation is answered "Ja"; a box telling of a failed write ends the
+// lock before its OK, so that the program goes on without it. The box of a
+// failed read comes before the write and leaves the fault as it is.
 void tst_StorageFaults::answerBoxes(int count)
 {
     for (int i = 0; i < count; ++i)
         m_answerer->act([this](QWidget* box) {
-            if (clickButton(box, "Ja"))
+            if (clickButton(box, "Ja") || (box->windowTitle() == ReadFailedTitle && clickButton(box, "OK")))
                 return;
             lift();
             clickButton(box, "OK");
@@ -415,7 +464,16 @@ QList<ModalAnswerer::Seen> tst_StorageFaults::failureBoxes() const
 {
     QList<ModalAnswerer::Seen> boxes;
     for (const ModalAnswerer::Seen& seen : m_answerer->seen)
-        if (seen.className == "QMessageBox" && !seen.buttons.contains("Ja"))
+        if (seen.className == "QMessageBox" && !seen.buttons.contains("Ja") && seen.title != ReadFailedTitle)
+            boxes.append(seen);
+    return boxes;
+}
+
+QList<ModalAnswerer::Seen> tst_StorageFaults::readFailureBoxes() const
+{
+    QList<ModalAnswerer::Seen> boxes;
+    for (const ModalAnswerer::Seen& seen : m_answerer->seen)
+        if (seen.title == ReadFailedTitle)
             boxes.append(seen);
     return boxes;
 }
@@ -490,7 +548,7 @@ void tst_StorageFaults::deleteGroup()
     auto* form = keep(new LocGroupForm(nullptr, nullptr));
     QVERIFY(FormControls::clickRow(FormControls::table(form), "Leer"));
     engage();
-    answerBoxes(2);
+    answerBoxes(m_fault == Locked ? 3 : 2);
     press(form, "Gruppe entfernen");
 }
 
@@ -551,6 +609,10 @@ void tst_StorageFaults::writeUnderFault()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes.first().title, title);
     QVERIFY2(boxes.first().text.contains(text), qPrintable(boxes.first().text));
+    const QList<ModalAnswerer::Seen> readBoxes = readFailureBoxes();
+    QCOMPARE(readBoxes.size(), subject.readsFirst && m_fault == Locked ? 1 : 0);
+    if (!readBoxes.isEmpty())
+        QVERIFY2(readBoxes.first().text.contains(LockedText), qPrintable(readBoxes.first().text));
     const QString halfWritten = changesSince(before);
     QVERIFY2(halfWritten.isEmpty(), qPrintable("half written:\n" + halfWritten));
     if (m_fault == ReadOnly)
@@ -594,7 +656,8 @@ void tst_StorageFaults::readsUnderLockYieldNothing_data()
                                << "0";
 }
 
-// Each read waits about the busy timeout for the lock, then gives up.
+// Each read waits about the busy timeout for the lock, then gives up, and
+// the user is told with the driver's text.
 void tst_StorageFaults::readsUnderLockYieldNothing()
 {
     QFETCH(QString, read);
@@ -627,9 +690,13 @@ void tst_StorageFaults::readsUnderLockYieldNothing()
     clock.start();
     QCOMPARE(result(), locked);
     QVERIFY2(clock.elapsed() >= 1000 && clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(prompt.messages.isEmpty());
+    QCOMPARE(prompt.messages.size(), 1);
+    QCOMPARE(prompt.messages.first().kind, "inform");
+    QCOMPARE(prompt.messages.first().title, ReadFailedTitle);
+    QVERIFY2(prompt.messages.first().text.contains(LockedText), qPrintable(prompt.messages.first().text));
     QVERIFY(m_lock->release());
     QCOMPARE(result(), usually);
+    QCOMPARE(prompt.messages.size(), 1);
 }
 
 // Written at exit: one row that the database refuses keeps the other three
@@ -758,8 +825,9 @@ void tst_StorageFaults::lockEndingAtTheQuestionKeepsDependants_data()
     QTest::newRow("series with entries") << false;
 }
 
-// Under the lock the count of dependants fails and reads as none; the lock
-// ends while the question is open, and the deletion itself still refuses.
+// Under the lock the count of dependants fails, which the user is told, and
+// reads as none; the lock ends while the question is open, and the deletion
+// itself still refuses.
 void tst_StorageFaults::lockEndingAtTheQuestionKeepsDependants()
 {
     QFETCH(bool, group);
@@ -768,6 +836,7 @@ void tst_StorageFaults::lockEndingAtTheQuestionKeepsDependants()
     QVERIFY(FormControls::clickRow(FormControls::table(form), group ? "Elektrolok" : "Re 460"));
     m_fault = Locked;
     engage();
+    m_answerer->press("OK");
     m_answerer->act([this](QWidget* box) {
         lift();
         clickButton(box, "Ja");
@@ -776,9 +845,79 @@ void tst_StorageFaults::lockEndingAtTheQuestionKeepsDependants()
     press(form, group ? "Gruppe entfernen" : "Baureihe entfernen");
     QVERIFY(m_answerer->waitUntilAnswered());
 
+    QCOMPARE(m_answerer->seen.first().title, QString(ReadFailedTitle));
     QCOMPARE(m_answerer->seen.last().title, QString("Daten vorhanden"));
     QCOMPARE(TestSupport::scalar(QString("SELECT COUNT(*) FROM locomotive WHERE id = %1").arg(m_groupId)).toInt(), 1);
     QCOMPARE(TestSupport::scalar(QString("SELECT COUNT(*) FROM loc_model WHERE id = %1").arg(m_seriesId)).toInt(), 1);
+}
+
+void tst_StorageFaults::failedReadIsToldOnceAndWritesNothing_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("driverText");
+    QTest::newRow("damaged page of loc_seen") << "damaged page"
+                                              << "malformed";
+    QTest::newRow("loc_seen gone") << "missing table"
+                                   << "no such table";
+}
+
+// The groups stand in their column and the statistics count what can be
+// read; the user learns once that the entries could not be read, however
+// often they are read again, and the file is not written.
+void tst_StorageFaults::failedReadIsToldOnceAndWritesNothing()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, driverText);
+    if (damage == "damaged page")
+        damageTable("loc_seen");
+    else
+        TestSupport::exec("ALTER TABLE loc_seen RENAME TO loc_seen_elsewhere");
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray before = TestSupport::readFile(DatabaseFile);
+    m_answerer->press("OK");
+
+    auto window = std::make_unique<ApplWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(m_answerer->waitUntilAnswered());
+    LocDataManager* data = LocDataManager::instance();
+    QCOMPARE(data->countLocseenOfModel(m_seriesId), 0);
+    QList<QSqlRecord> entries;
+    data->getLocseenOfModel(m_seriesId, QString(), entries);
+    QVERIFY(entries.isEmpty());
+    QGraphicsScene statistics;
+    StartView::addStatistics(&statistics, QPoint(0, 0));
+    QTest::qWait(200);
+
+    QCOMPARE(m_answerer->seen.size(), 1);
+    QCOMPARE(m_answerer->seen.first().title, QString(ReadFailedTitle));
+    QVERIFY2(m_answerer->seen.first().text.contains(driverText), qPrintable(m_answerer->seen.first().text));
+    QCOMPARE(window->findChildren<PictureItem*>().size(), 2);
+    const QStringList texts = textsOf(&statistics);
+    QVERIFY2(texts.contains("1 Baureihen in 2 Gruppen") && texts.contains("1 Bilder in 0 Einträgen"),
+        qPrintable(texts.join('|')));
+    QVERIFY(TestSupport::readFile(DatabaseFile) == before);
+}
+
+// Settings that could not be read at the start are not replaced by the
+// defaults at the end.
+void tst_StorageFaults::unreadSettingsAreNotOverwritten()
+{
+    ColorSetting::destroy();
+    TestSupport::exec("UPDATE settings SET value = 3");
+    RecordingPrompt prompt;
+    UserPrompt::install(&prompt);
+    TestSupport::exec("ALTER TABLE settings RENAME TO settings_elsewhere");
+    ColorSetting::instance();
+    TestSupport::exec("ALTER TABLE settings_elsewhere RENAME TO settings");
+
+    ColorSetting::destroy();
+
+    QCOMPARE(TestSupport::scalar("SELECT group_concat(value, ',') FROM settings ORDER BY id").toString(),
+        QString("3,3,3,3"));
+    QCOMPARE(prompt.messages.size(), 1);
+    QCOMPARE(prompt.messages.first().title, QString(ReadFailedTitle));
 }
 
 #include "tst_StorageFaults.moc"

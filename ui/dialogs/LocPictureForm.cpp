@@ -5,6 +5,7 @@
 #include "storage/ColorSetting.h"
 #include "storage/CopyImage.h"
 #include "storage/ImageFile.h"
+#include "storage/PictureCopies.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -273,7 +274,7 @@ void LocPictureForm::addLocPicture()
         m_saved = true;
         m_pictureId = query.lastInsertId().toInt();
     } else {
-        QFile::remove(m_auxPath);
+        PictureCopies::removeCopy(m_auxPath);
         QMessageBox::information(this, tr("DB-Insert"), query.lastError().text(), QMessageBox::Ok);
     }
     done(0);
@@ -297,11 +298,8 @@ void LocPictureForm::removeLocPicture(int pictureId, bool keepFile)
         QMessageBox::information(this, tr("DB-Delete"), remove.lastError().text(), QMessageBox::Ok);
         return;
     }
-    QFile copy(copyPath);
-    if (!keepFile && copy.open(QIODevice::ReadOnly)) {
-        copy.close();
-        copy.remove();
-    }
+    if (!keepFile)
+        PictureCopies::removeCopy(copyPath);
 }
 
 QImage LocPictureForm::loadPicture(const QSqlRecord& record)

@@ -2,6 +2,7 @@
 
 #include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
+#include "storage/PictureCopies.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/EnterKeyGuard.h"
 #include "ui/dialogs/LocPictureForm.h"
@@ -448,16 +449,10 @@ void LocseenForm::deleteLocPicture()
     if (!DialogPrompt::askYesNo(this, tr("Bild Entfernen"), tr("Soll das gewählte Bild gelöscht werden?")))
         return;
     QSqlQuery query;
-    if (query.exec(QString(DeletePictureStatement).arg(pictureId))) {
-        // Only a copy that is really there and readable is ours to remove.
-        QFile copy(auxPath);
-        if (copy.open(QIODevice::ReadOnly)) {
-            copy.close();
-            copy.remove();
-        }
-    } else {
+    if (query.exec(QString(DeletePictureStatement).arg(pictureId)))
+        PictureCopies::removeCopy(auxPath);
+    else
         QMessageBox::information(this, tr("DB-Delete"), query.lastError().text(), QMessageBox::Ok);
-    }
     refreshPictureTable(m_entryId);
     clearPreview();
     m_picturesChanged = true;
