@@ -28,11 +28,13 @@ run: build
 	$(BUILD)/bin/ravo-app
 
 # The suite runs twice: plain, and built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, where any report fails the test.
+# UndefinedBehaviorSanitizer, where any report fails the test. The plain run
+# also builds the Debian package, which tst_DebPackage unpacks and runs.
 test: packages
-	@scripts/ensure-packages.sh $(TEST_PKG)
-	$(CONFIGURE) -DRAVO_CRASH_TESTS=ON -DRAVO_BUILD_BENCH=OFF
+	@scripts/ensure-packages.sh $(TEST_PKG) $(DEB_PKG)
+	$(CONFIGURE) -DRAVO_CRASH_TESTS=ON -DRAVO_BUILD_BENCH=OFF -DRAVO_PACKAGE=ON
 	cmake --build $(BUILD) -j$(JOBS)
+	cd $(BUILD) && cpack -G DEB
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DRAVO_SANITIZE=ON -DRAVO_BUILD_BENCH=OFF -DRAVO_CRASH_TESTS=ON
 	cmake --build $(ASAN) -j$(JOBS)
@@ -47,8 +49,7 @@ bench: packages
 	cmake --build $(BUILD) -j$(JOBS)
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 
-# The package lands in $(BUILD)/ravo-app_<version>_<arch>.deb; once it is
-# there, `make test` also runs tst_DebPackage on it.
+# The package lands in $(BUILD)/ravo-app_<version>_<arch>.deb.
 deb: packages
 	@scripts/ensure-packages.sh $(DEB_PKG)
 	$(CONFIGURE) -DRAVO_CRASH_TESTS=OFF -DRAVO_BUILD_BENCH=OFF -DRAVO_PACKAGE=ON
