@@ -1,5 +1,6 @@
 #include "storage/LocDataManager.h"
 
+#include "storage/SqlStatement.h"
 #include "storage/UserPrompt.h"
 
 #include <QFile>
@@ -272,4 +273,23 @@ bool LocDataManager::deleteLocseen(int entryId, QString& number, int& seriesId)
 bool LocDataManager::editLocseen(int entryId, int* resultEntryId, QString* number)
 {
     return UserPrompt::current()->editEntry(entryId, resultEntryId, number);
+}
+
+QList<Entry> LocDataManager::getLocseenPage(int seriesId, EntryOrder order, int offset, int limit)
+{
+    SqlStatement statement(QString("SELECT * FROM loc_seen WHERE locseenid = :lsid %1, id LIMIT :limit OFFSET :offset")
+                               .arg(entryOrderClause(order)),
+        { { ":lsid", seriesId }, { ":limit", limit }, { ":offset", offset } });
+    QList<Entry> entries;
+    QSqlQuery& query = statement.query();
+    while (statement.ok() && query.next())
+        entries.append(Entry::fromRecord(query.record()));
+    return entries;
+}
+
+QList<PictureRow> LocDataManager::picturesOfLocseen(int entryId)
+{
+    QList<QSqlRecord> records;
+    getPicturesOfLocseen(entryId, records);
+    return PictureRow::fromRecords(records);
 }
