@@ -2,6 +2,7 @@
 
 #include "storage/CatalogRows.h"
 #include "storage/PictureCopies.h"
+#include "storage/SqlStatement.h"
 #include "storage/UserPrompt.h"
 
 #include <QSqlDatabase>
@@ -338,4 +339,24 @@ QList<Group> LocDataManager::groups(int groupId)
     for (const QSqlRecord& record : records)
         groups.append(Group::fromRecord(record));
     return groups;
+}
+
+QList<Entry> LocDataManager::getLocseenPage(int seriesId, EntryOrder order, int offset, int limit)
+{
+    SqlStatement statement(QString("SELECT * FROM loc_seen WHERE locseenid = :lsid %1, id LIMIT :limit OFFSET :offset")
+                               .arg(entryOrderClause(order)),
+        { { ":lsid", seriesId }, { ":limit", limit }, { ":offset", offset } });
+    QList<Entry> entries;
+    QSqlQuery& query = statement.query();
+    while (statement.ok() && query.next())
+        entries.append(Entry::fromRecord(query.record()));
+    failed(query);
+    return entries;
+}
+
+QList<PictureRow> LocDataManager::picturesOfLocseen(int entryId)
+{
+    QList<QSqlRecord> records;
+    getPicturesOfLocseen(entryId, records);
+    return PictureRow::fromRecords(records);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "storage/EntryOrder.h"
+#include "storage/EntryRows.h"
+
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
@@ -39,6 +42,12 @@ public:
     void reloadLocModels();
     bool deleteLocseen(int entryId, QString& number, int& seriesId);
     bool editLocseen(int entryId, int* resultEntryId, QString* number);
+
+    // The entries of a series from position offset (from 0), at most limit
+    // of them, in order; entries equal in the order follow by id, as the
+    // indexes hand them out, so that consecutive reads join up.
+    QList<Entry> getLocseenPage(int seriesId, EntryOrder order, int offset, int limit);
+    QList<PictureRow> picturesOfLocseen(int entryId);
 
 private:
     LocDataManager();

@@ -43,7 +43,7 @@ const int TileGap = 30;
 const QString SeriesName = "Re 4/4";
 const QStringList Places = { "Bern", "Olten", "Brig", "Chur" };
 
-struct Entry {
+struct ReferenceEntry {
     int id = 0;
     QString number;
     bool withPictures = false;
@@ -85,7 +85,7 @@ QString describe(const Page& page)
 // The paging rules, written out plainly over the listing's entries.
 class ReferencePaging {
 public:
-    ReferencePaging(const QList<Entry>& entries, bool onlyOnce, bool withPictures, int start)
+    ReferencePaging(const QList<ReferenceEntry>& entries, bool onlyOnce, bool withPictures, int start)
         : m_entries(entries)
         , m_onlyOnce(onlyOnce)
         , m_withPictures(withPictures)
@@ -110,7 +110,7 @@ public:
             if (m_next % PageSize == 0 && m_next < total)
                 pageFull = true;
             ++m_next;
-            const Entry& entry = m_entries.at(i - 1);
+            const ReferenceEntry& entry = m_entries.at(i - 1);
             const bool seen = m_shown.contains(entry.number);
             int count = 0;
             bool tile = true;
@@ -152,7 +152,7 @@ private:
     int sightings(const QString& number) const
     {
         return int(std::count_if(
-            m_entries.cbegin(), m_entries.cend(), [&number](const Entry& e) { return e.number == number; }));
+            m_entries.cbegin(), m_entries.cend(), [&number](const ReferenceEntry& e) { return e.number == number; }));
     }
 
     bool moreWanted(int i, int total, int count, const QString& number) const
@@ -167,7 +167,7 @@ private:
         return !(count > 0 && i + count > total);
     }
 
-    QList<Entry> m_entries;
+    QList<ReferenceEntry> m_entries;
     bool m_onlyOnce;
     bool m_withPictures;
     int m_next;
@@ -221,15 +221,17 @@ Page shownPage(PictureScene* scene)
 
 // Entries of one series with repeating numbers, equal dates, places that
 // repeat, and pictures present, absent or with their copy missing; in some
-// the later entries all bring new numbers.
-int fillRandomSeries(quint32 seed)
+// the later entries all bring new numbers. A crowded series has many more
+// entries on a handful of days and numbers, so that entries equal in every
+// sort column meet at the ends of the stretches the pages read.
+int fillRandomSeries(quint32 seed, bool crowded)
 {
     QRandomGenerator random(seed);
     const int series = addSeries(SeriesName, addGroup("Loks"));
-    const int total = int(random.bounded(1, 130));
-    const int numbers = int(random.bounded(1, 60));
+    const int total = crowded ? int(random.bounded(120, 260)) : int(random.bounded(1, 130));
+    const int numbers = crowded ? int(random.bounded(1, 8)) : int(random.bounded(1, 60));
     const QDate first(2019, 6, 1);
-    const int days = int(random.bounded(1, 90));
+    const int days = crowded ? int(random.bounded(1, 4)) : int(random.bounded(1, 90));
     // From here on every number is new: a page may then end on its last entry.
     const int freshFrom = random.bounded(2) ? int(random.bounded(total)) : total;
     inTransaction([&] {
@@ -249,13 +251,13 @@ int fillRandomSeries(quint32 seed)
 
 // The listing's entries in the order of the listing's own statement, with
 // whether any of their copies can be opened.
-QList<Entry> listingEntries(int series, const QString& orderClause)
+QList<ReferenceEntry> listingEntries(int series, const QString& orderClause)
 {
     QList<QSqlRecord> records;
     LocDataManager::instance()->getLocseenOfModel(series, orderClause, records);
-    QList<Entry> entries;
+    QList<ReferenceEntry> entries;
     for (const QSqlRecord& record : records) {
-        Entry entry;
+        ReferenceEntry entry;
         entry.id = record.value("id").toInt();
         entry.number = record.value("nummer").toString();
         QList<QSqlRecord> pictures;
@@ -290,14 +292,18 @@ void tst_PagingProperty::cleanup()
 void tst_PagingProperty::pagesMatchTheRules_data()
 {
     QTest::addColumn<quint32>("seed");
+    QTest::addColumn<bool>("crowded");
     for (quint32 seed = 1; seed <= 10; ++seed)
-        QTest::addRow("collection %u", seed) << seed;
+        QTest::addRow("collection %u", seed) << seed << false;
+    for (quint32 seed = 11; seed <= 14; ++seed)
+        QTest::addRow("crowded collection %u", seed) << seed << true;
 }
 
 void tst_PagingProperty::pagesMatchTheRules()
 {
     QFETCH(quint32, seed);
-    const int series = fillRandomSeries(seed);
+    QFETCH(bool, crowded);
+    const int series = fillRandomSeries(seed, crowded);
     const int total = LocDataManager::instance()->countLocseenOfModel(series);
     QList<int> starts = { 1 };
     for (int start = PageSize + 1; start <= total; start += PageSize)
@@ -307,7 +313,7 @@ void tst_PagingProperty::pagesMatchTheRules()
         for (bool withPictures : { false, true })
             for (const char* sort : { "Datum", "Nummer", "Ort" }) {
                 const EntryQuery query(series, onlyOnce, withPictures, sort);
-                const QList<Entry> entries = listingEntries(series, query.orderClause());
+                const QList<ReferenceEntry> entries = listingEntries(series, query.orderClause());
                 for (int start : starts) {
                     const QString choice = QString("once %1, pictures %2, %3, start %4")
                                                .arg(onlyOnce)

@@ -43,8 +43,9 @@ struct Page {
 };
 
 // Tiles with landscape, portrait and odd-sized copies, more than two per
-// entry, an unreadable copy and a missing one.
-void fillSeries(int seriesId)
+// entry, an unreadable copy and a missing one; rounds times over, each
+// round with numbers of its own.
+void fillSeries(int seriesId, int rounds)
 {
     const QList<QList<QSize>> entries = {
         { { 750, 500 }, { 750, 500 }, { 750, 500 } },
@@ -56,26 +57,29 @@ void fillSeries(int seriesId)
         { { 750, 500 }, { 600, 400 } },
     };
     inTransaction([&] {
-        for (int i = 0; i < entries.size(); ++i) {
-            const int entry = addEntry(seriesId, QString("N%1").arg(i), QDate(2021, 3, 1).addDays(i));
-            for (const QSize& size : entries.at(i))
-                addPicture(entry, size.width(), size.height());
+        for (int round = 0; round < rounds; ++round) {
+            const QDate first = QDate(2021, 3, 1).addDays(10 * round);
+            for (int i = 0; i < entries.size(); ++i) {
+                const int entry = addEntry(seriesId, QString("N%1-%2").arg(round).arg(i), first.addDays(i));
+                for (const QSize& size : entries.at(i))
+                    addPicture(entry, size.width(), size.height());
+            }
+            const int broken = addEntry(seriesId, QString("Defekt %1").arg(round), first.addDays(8));
+            const int unreadable = addPicture(broken, 750, 500);
+            TestSupport::writeFile(
+                QString("./Data/Pictures/Folder001/copy%1.jpg").arg(unreadable), TestSupport::randomBytes(4000));
+            addPicture(broken, 750, 500, false);
+            addPicture(broken, 640, 480);
         }
-        const int broken = addEntry(seriesId, "Defekt", QDate(2021, 4, 1));
-        const int unreadable = addPicture(broken, 750, 500);
-        TestSupport::writeFile(
-            QString("./Data/Pictures/Folder001/copy%1.jpg").arg(unreadable), TestSupport::randomBytes(4000));
-        addPicture(broken, 750, 500, false);
-        addPicture(broken, 640, 480);
     });
 }
 
-Page renderPage(int seriesId, bool parallel)
+Page renderPage(int seriesId, bool onlyOnce, bool parallel)
 {
     TilePicture::setParallelDecoding(parallel);
     PictureScene* scene = ColorSetting::instance()->navigator->current();
     scene->clearItems();
-    scene->setQuery(EntryQuery(seriesId, false, false, "Datum"));
+    scene->setQuery(EntryQuery(seriesId, onlyOnce, false, "Datum"));
     scene->setStartIndex(1);
     scene->showEntries(false);
 
@@ -104,7 +108,6 @@ void tst_ParallelDecoding::init()
     UserPrompt::install(m_prompt.get());
     m_window = std::make_unique<ApplWindow>();
     m_seriesId = addSeries("Re 6/6", addGroup("Loks"));
-    fillSeries(m_seriesId);
 }
 
 void tst_ParallelDecoding::cleanup()
@@ -118,21 +121,32 @@ void tst_ParallelDecoding::cleanup()
 
 void tst_ParallelDecoding::pageIsTheSameAsDecodedInOneThread_data()
 {
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<bool>("onlyOnce");
     QTest::addColumn<bool>("parallelFirst");
-    QTest::newRow("parallel, then one thread") << true;
-    QTest::newRow("one thread, then parallel") << false;
+    QTest::addColumn<int>("photos");
+    // Thirteen photos a round: two for each tile with more than one picture,
+    // one for the entry with a single copy; the unreadable copy stands empty.
+    QTest::newRow("short page, parallel, then one thread") << 1 << false << true << 13;
+    QTest::newRow("short page, one thread, then parallel") << 1 << false << false << 13;
+    // Forty of the 48 entries: five rounds whole.
+    QTest::newRow("full page, parallel, then one thread") << 6 << false << true << 5 * 13;
+    QTest::newRow("full page, one thread, then parallel") << 6 << false << false << 5 * 13;
+    QTest::newRow("nur einmal, every number new") << 6 << true << true << 5 * 13;
 }
 
 void tst_ParallelDecoding::pageIsTheSameAsDecodedInOneThread()
 {
+    QFETCH(int, rounds);
+    QFETCH(bool, onlyOnce);
     QFETCH(bool, parallelFirst);
-    const Page first = renderPage(m_seriesId, parallelFirst);
-    const Page second = renderPage(m_seriesId, !parallelFirst);
+    QFETCH(int, photos);
+    fillSeries(m_seriesId, rounds);
+    const Page first = renderPage(m_seriesId, onlyOnce, parallelFirst);
+    const Page second = renderPage(m_seriesId, onlyOnce, !parallelFirst);
 
     QCOMPARE(first.items, second.items);
-    // Thirteen photos: two for each tile with more than one picture, one
-    // for the entry with a single copy; the unreadable copy stands empty.
-    QCOMPARE(first.photos.size(), 13);
+    QCOMPARE(first.photos.size(), photos);
     QCOMPARE(first.photos.size(), second.photos.size());
     for (int k = 0; k < first.photos.size(); ++k) {
         QCOMPARE(first.photos.at(k).size(), second.photos.at(k).size());

@@ -161,7 +161,7 @@ void tst_TileBuilder::tileGeometry()
     for (int k = 0; k < pictures; ++k)
         addPicture(id, 750, 500, writeCopies);
     const int t = 230;
-    TileRecord tile(entryRecord(id), t, false, true);
+    TileRecord tile(Entry::fromRecord(entryRecord(id)), t, false, true);
     QCOMPARE(TileBuilder::buildTile(&m_scene, tile), height);
     // The photos placed are items of their own; nothing else needs the tile pictures.
     qDeleteAll(tile.tilePictures());
@@ -235,7 +235,7 @@ void tst_TileBuilder::countBadge()
     ColorSetting::instance()->colorScheme().setBackgroundColor(Qt::black);
     const int id = addSundayEntry();
     const int t = 80;
-    TileRecord tile(entryRecord(id), t, false, true);
+    TileRecord tile(Entry::fromRecord(entryRecord(id)), t, false, true);
     tile.setNumberCount(count);
     TileBuilder::buildTile(&m_scene, tile);
 
@@ -293,7 +293,7 @@ void tst_TileBuilder::countBadgeOnlyInOnlyOnceListings()
 void tst_TileBuilder::missingSeriesGivesAnEmptyName()
 {
     const int id = addEntry(99, "4711", QDate(2021, 3, 8), "Olten");
-    TileRecord tile(entryRecord(id), 80, false, true);
+    TileRecord tile(Entry::fromRecord(entryRecord(id)), 80, false, true);
     QCOMPARE(TileBuilder::buildTile(&m_scene, tile), 90);
     QCOMPARE(textAt(&m_scene, 38, 87)->toPlainText(), QString());
     QCOMPARE(textAt(&m_scene, 168, 87)->toPlainText(), QString("4711"));

@@ -21,7 +21,9 @@
 
 namespace {
 
-const int Rounds = 5;
+// A page takes tens of milliseconds now, near the noise of a shared machine:
+// more rounds keep the median steady.
+const int Rounds = 9;
 
 // The user who answers "Ja" to a deletion and changes the place in the
 // entry form: the form's own write, then the rebuild it leads to.

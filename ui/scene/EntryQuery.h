@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/EntryOrder.h"
+
 #include <QString>
 
 class OptionDialog;
@@ -14,16 +16,17 @@ public:
     // Reading the choices also makes the dialog remember them.
     static EntryQuery fromDialog(OptionDialog* dialog, int seriesId);
 
-    static QString orderClauseFor(const QString& sortText, bool onlyOnce);
+    static EntryOrder orderFor(const QString& sortText, bool onlyOnce);
 
     int seriesId() const { return m_seriesId; }
     bool onlyOnce() const { return m_onlyOnce; }
     bool withPictures() const { return m_withPictures; }
-    QString orderClause() const { return m_orderClause; }
+    EntryOrder order() const { return m_order; }
+    QString orderClause() const { return entryOrderClause(m_order); }
 
 private:
     int m_seriesId;
     bool m_onlyOnce;
     bool m_withPictures;
-    QString m_orderClause;
+    EntryOrder m_order;
 };

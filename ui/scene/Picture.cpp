@@ -77,6 +77,19 @@ QString tr(const char* text)
 
 }
 
+QString PictureKey::text() const
+{
+    switch (kind) {
+    case AllPictures:
+        return QString(QChar(0x00FF));
+    case Pair:
+        return QString("%1-%2").arg(top).arg(slot);
+    case None:
+        break;
+    }
+    return QString();
+}
+
 Picture::Picture(int kind)
     : m_kind(kind)
 {

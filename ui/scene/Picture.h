@@ -17,6 +17,29 @@ enum PictureKind {
     MoreButton = 7
 };
 
+// Which photos of a tile a photo or its arrow belongs to: a pair of an
+// entry's pictures (slot 0, 2 or 4) in the tile at top, or all pictures of
+// an entry that has no more than two. Items without photos carry none.
+struct PictureKey {
+    enum Kind { None, AllPictures, Pair };
+
+    Kind kind = None;
+    int top = 0;
+    int slot = 0;
+
+    static PictureKey allPictures() { return { AllPictures, 0, 0 }; }
+    static PictureKey pair(int top, int slot) { return { Pair, top, slot }; }
+    // The pair an arrow leads to; a slot below 0 names no pair.
+    PictureKey next(bool forward) const { return pair(top, slot + (forward ? 2 : -2)); }
+
+    bool operator==(const PictureKey& other) const
+    {
+        return kind == other.kind && top == other.top && slot == other.slot;
+    }
+    // As the scene has always written it: empty, U+00FF or "top-slot".
+    QString text() const;
+};
+
 // Every image of the browsing scene that reacts to the mouse: an entry's
 // photo, a tile button or a page button. It draws a pixmap of its own (the
 // base class's stays empty) so that a photo can carry its frame.
@@ -34,8 +57,9 @@ public:
     int kind() const { return m_kind; }
     int id() const { return m_id; }
     void setId(int entryId) { m_id = entryId; }
-    QString key() const { return m_key; }
-    void setKey(const QString& key) { m_key = key; }
+    QString key() const { return m_key.text(); }
+    const PictureKey& pictureKey() const { return m_key; }
+    void setKey(const PictureKey& key) { m_key = key; }
     // For a count badge the locomotive number.
     QString text() const { return m_text; }
     void setText(const QString& text) { m_text = text; }
@@ -58,7 +82,7 @@ private:
     int m_kind;
     int m_id = 0;
     QString m_text;
-    QString m_key;
+    PictureKey m_key;
     QPixmap m_pixmap;
     QString m_sourcePath;
     QString m_imagePath;

@@ -11,7 +11,6 @@
 
 #include <QGraphicsView>
 #include <QProgressDialog>
-#include <QVariant>
 
 #include <memory>
 
@@ -85,6 +84,59 @@ void deleteEntry(PictureScene* scene, int entryId, const QPointF& position)
     centerView(position);
 }
 
+// The listing's entries from the page's first index on, read a stretch at a
+// time: first the rest of the page's stretch of PageSize entries, then one
+// stretch after the other while a page of "nur einmal" runs on.
+class EntryCursor {
+public:
+    EntryCursor(const EntryQuery& query, int start, int total)
+        : m_query(query)
+        , m_firstLength(stretchEnd(start, total) - start + 1)
+    {
+    }
+
+    // The entry at index i (from 1), for i rising one by one; null when the
+    // series holds fewer entries than it was counted with.
+    const Entry* at(int i)
+    {
+        if (i - m_first >= int(m_entries.size())) {
+            m_first = i;
+            const int length = m_entries.isEmpty() && m_firstLength > 0 ? m_firstLength : PageSize;
+            m_entries = LocDataManager::instance()->getLocseenPage(m_query.seriesId(), m_query.order(), i - 1, length);
+        }
+        const int k = i - m_first;
+        return k < int(m_entries.size()) ? &m_entries.at(k) : nullptr;
+    }
+
+private:
+    const EntryQuery& m_query;
+    int m_firstLength;
+    int m_first = 0;
+    QList<Entry> m_entries;
+};
+
+// The tiles of a listing are made first and built together, so that the
+// photos of the whole page decode at once on the machine's cores.
+struct PlannedTile {
+    std::shared_ptr<TileRecord> record;
+    bool shown;
+};
+
+void buildTiles(PictureScene* scene, const QList<PlannedTile>& tiles)
+{
+    QList<TilePicture*> photos;
+    for (const PlannedTile& tile : tiles)
+        if (tile.shown)
+            photos.append(TileBuilder::shownPictures(*tile.record));
+    TilePicture::decodeTogether(photos);
+    for (const PlannedTile& tile : tiles) {
+        if (tile.shown)
+            TileBuilder::buildTile(scene, *tile.record);
+        scene->adoptTilePictures(tile.record->tilePictures());
+        tile.record->release();
+    }
+}
+
 void goBack(SceneNavigator* navigator)
 {
     PictureScene* old = navigator->current();
@@ -129,7 +181,7 @@ void PictureScene::handlePress(Picture* item)
     // The press may delete the item: take what it carries first.
     const int kind = item->kind();
     const int entryId = item->id();
-    const QString key = item->key();
+    const PictureKey key = item->pictureKey();
     const QString text = item->text();
     const QPointF position = item->pos();
 
@@ -190,9 +242,7 @@ void PictureScene::showEntries(bool keepNumbers)
         m_shownNumbers.clear();
     settings->clearTileRecords();
 
-    QList<QSqlRecord> records;
-    data->getLocseenOfModel(seriesId, m_query->orderClause(), records);
-    const int total = records.size();
+    const int total = count;
     bool pageFull = false;
     m_tilesOnPage = 0;
     m_pageStart = m_nextIndex;
@@ -209,27 +259,31 @@ void PictureScene::showEntries(bool keepNumbers)
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(2000);
 
+    EntryCursor entries(*m_query, m_nextIndex, total);
+    QList<PlannedTile> tiles;
+    bool more = false;
     int y = FirstTileTop;
-    for (int i = 1; i <= total; ++i) {
-        const QSqlRecord& record = records.at(i - 1);
-        const QString number = record.value("nummer").toString();
+    // Indexes before the page start are not on this page.
+    for (int i = qMax(1, m_nextIndex); i <= total; ++i) {
         if (!takeIndex(i, total, pageFull))
             continue;
+        const Entry* entry = entries.at(i);
+        if (!entry)
+            break;
+        const QString number = entry->number;
         const bool seen = m_shownNumbers.contains(number);
-        auto tile = std::make_shared<TileRecord>(record, y, seen, true);
+        auto tile = std::make_shared<TileRecord>(*entry, y, seen, true);
         int c = 0;
         const bool shown = getsTile(*tile, number, seen, c);
         settings->tileRecords().append(tile);
+        tiles.append({ tile, shown });
         if (shown) {
-            y += TileBuilder::buildTile(this, *tile) + TileGap;
+            y += TileBuilder::tileHeight(*tile) + TileGap;
             ++m_tilesOnPage;
         }
-        adoptTilePictures(tile->tilePictures());
-        tile->release();
 
         if (pageFull && pageComplete()) {
-            if (moreButtonWanted(i, total, c, number))
-                y = addMoreButton(y);
+            more = moreButtonWanted(i, total, c, number);
             break;
         }
         // A page of "nur einmal" runs on past its stretch of entries.
@@ -239,6 +293,9 @@ void PictureScene::showEntries(bool keepNumbers)
         if (progress.wasCanceled())
             break;
     }
+    buildTiles(this, tiles);
+    if (more)
+        y = addMoreButton(y);
     progress.setValue(progress.maximum());
     finishListing(y);
 }
@@ -343,14 +400,15 @@ void PictureScene::showNumberEntries(int entryId, const QString& number, int ser
     data->getLocseenByNummer(m_number, seriesId, records);
     m_pageStart = m_nextIndex;
 
+    QList<PlannedTile> tiles;
     int y = FirstTileTop;
-    for (const QSqlRecord& record : records) {
-        auto tile = std::make_shared<TileRecord>(record, y, false, true);
+    for (const Entry& entry : Entry::fromRecords(records)) {
+        auto tile = std::make_shared<TileRecord>(entry, y, false, true);
         settings->tileRecords().append(tile);
-        y += TileBuilder::buildTile(this, *tile) + TileGap;
-        adoptTilePictures(tile->tilePictures());
-        tile->release();
+        tiles.append({ tile, true });
+        y += TileBuilder::tileHeight(*tile) + TileGap;
     }
+    buildTiles(this, tiles);
     finishListing(y);
 }
 
@@ -388,25 +446,23 @@ void PictureScene::adoptTilePictures(const QList<TilePicture*>& pictures)
     m_tilePictures.append(pictures);
 }
 
-void PictureScene::scrollPictures(const QString& key, bool forward, int entryId)
+void PictureScene::scrollPictures(const PictureKey& key, bool forward, int entryId)
 {
     removePictures(key);
-    const QStringList parts = key.split('-', Qt::SkipEmptyParts);
-    const int n = parts.value(1).toInt() + (forward ? 2 : -2);
-    const QString newKey = parts.value(0) + "-" + QString::number(n);
-    if (n >= 0)
+    const PictureKey next = key.next(forward);
+    if (next.slot >= 0)
         for (TilePicture* picture : m_tilePictures)
-            if (picture->key() == newKey && picture->entryId() == entryId)
+            if (picture->pictureKey() == next && picture->entryId() == entryId)
                 picture->place(this, entryId);
     update();
 }
 
-void PictureScene::removePictures(const QString& key)
+void PictureScene::removePictures(const PictureKey& key)
 {
     const QList<QGraphicsItem*> all = items();
     for (QGraphicsItem* item : all) {
         auto* picture = qgraphicsitem_cast<Picture*>(item);
-        if (picture && picture->key() == key) {
+        if (picture && picture->pictureKey() == key) {
             removeItem(picture);
             delete picture;
         }

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+struct PictureKey;
 class OptionDialog;
 class Picture;
 class TilePicture;
@@ -46,8 +47,8 @@ public:
     void adoptTilePictures(const QList<TilePicture*>& pictures);
     const QList<TilePicture*>& tilePictures() const { return m_tilePictures; }
 
-    void scrollPictures(const QString& key, bool forward, int entryId);
-    void removePictures(const QString& key);
+    void scrollPictures(const PictureKey& key, bool forward, int entryId);
+    void removePictures(const PictureKey& key);
 
     bool startView() const { return m_startView; }
     void setStartView(bool on) { m_startView = on; }

@@ -29,15 +29,12 @@ void addButton(QGraphicsScene* scene, int kind, int x, int y, int entryId)
     scene->addItem(button);
 }
 
-// Returns the height the photos take, 0 without photos.
-int placePhotos(QGraphicsScene* scene, const TileRecord& tile)
+void placePhotos(QGraphicsScene* scene, const TileRecord& tile)
 {
-    int height = 0;
-    const QList<TilePicture*> shown = tile.tilePictures().mid(0, 2);
+    const QList<TilePicture*> shown = TileBuilder::shownPictures(tile);
     TilePicture::decodeTogether(shown);
     for (TilePicture* picture : shown)
-        height = qMax(height, picture->place(scene, tile.entryId()));
-    return height;
+        picture->place(scene, tile.entryId());
 }
 
 // The count text stands centred in the badge, by its number of digits.
@@ -69,9 +66,9 @@ namespace TileBuilder {
 int buildTile(QGraphicsScene* scene, const TileRecord& tile)
 {
     const int top = tile.top();
-    const int photoHeight = placePhotos(scene, tile);
-    const bool withPhotos = photoHeight > 0;
-    const int height = withPhotos ? photoHeight : PlainTileHeight;
+    placePhotos(scene, tile);
+    const bool withPhotos = !tile.tilePictures().isEmpty();
+    const int height = tileHeight(tile);
 
     addBox(scene, 30, top, 355, height);
     if (!withPhotos)
@@ -89,6 +86,16 @@ int buildTile(QGraphicsScene* scene, const TileRecord& tile)
     if (tile.numberCount() > 1)
         addCountBadge(scene, tile, p, height);
     return height;
+}
+
+int tileHeight(const TileRecord& tile)
+{
+    return tile.tilePictures().isEmpty() ? PlainTileHeight : PhotoTileHeight;
+}
+
+QList<TilePicture*> shownPictures(const TileRecord& tile)
+{
+    return tile.tilePictures().mid(0, 2);
 }
 
 void addEntryTexts(QGraphicsScene* scene, const QPoint& p, const QString& seriesName, const QString& number, int tag,

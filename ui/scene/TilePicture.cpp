@@ -6,13 +6,10 @@
 #include <QFuture>
 #include <QGraphicsScene>
 #include <QPixmap>
-#include <QVariant>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
-// The key of the pictures of an entry that shows them all at once.
-const QString SinglePairKey = QString(QChar(0x00FF));
 const double ColumnWidth = 300.0;
 // A portrait photo stays just inside the 200 pixel band of the tile.
 const double PortraitBound = 199.98;
@@ -71,7 +68,7 @@ TilePicture::TilePicture(int entryId, int index, int count, const QString& copyP
     : m_entryId(entryId)
     , m_index(index)
     , m_count(count)
-    , m_key(SinglePairKey)
+    , m_key(PictureKey::allPictures())
     , m_copyPath(copyPath)
     , m_sourcePath(sourcePath)
 {
@@ -89,17 +86,21 @@ TilePicture::~TilePicture()
 
 QList<TilePicture*> TilePicture::makeTilePictures(const QList<QSqlRecord>& pictureRecords, int top, int entryId)
 {
+    return makeTilePictures(PictureRow::fromRecords(pictureRecords), top, entryId);
+}
+
+QList<TilePicture*> TilePicture::makeTilePictures(const QList<PictureRow>& rows, int top, int entryId)
+{
     QList<TilePicture*> pictures;
     bool portrait = false;
-    const int count = int(pictureRecords.size());
+    const int count = int(rows.size());
     for (int k = 0; k < count; ++k) {
-        const QSqlRecord& record = pictureRecords.at(k);
-        const QString copyPath = record.value("pictAuxPath").toString();
-        if (!ImageFile::isImageFile(copyPath))
+        const PictureRow& row = rows.at(k);
+        if (!ImageFile::isImageFile(row.copyPath))
             continue;
         if (!portrait)
-            portrait = record.value("pictWidth").toInt() < record.value("pictHeight").toInt();
-        pictures.append(new TilePicture(entryId, k, count, copyPath, record.value("pictOrigPath").toString()));
+            portrait = row.width < row.height;
+        pictures.append(new TilePicture(entryId, k, count, row.copyPath, row.originalPath));
     }
     for (TilePicture* picture : pictures) {
         picture->layOut(top, portrait);
@@ -144,7 +145,7 @@ void TilePicture::assignKey(int top)
     if (m_count <= 2)
         return;
     const KeySlot slot = keySlot(m_index, m_count);
-    m_key = QString("%1-%2").arg(top).arg(slot.slot);
+    m_key = PictureKey::pair(top, slot.slot);
     if (slot.arrowKind < 0)
         return;
     m_arrow = new Picture(slot.arrowKind);
@@ -214,7 +215,7 @@ int TilePicture::place(QGraphicsScene* scene, int entryId)
     scene->addItem(photo);
     if (m_arrow) {
         Picture* arrow = new Picture(m_arrow->kind());
-        arrow->setKey(m_arrow->key());
+        arrow->setKey(m_arrow->pictureKey());
         arrow->setId(entryId);
         const double sw = m_scaledSize.width();
         const double sh = m_scaledSize.height();

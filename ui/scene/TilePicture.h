@@ -1,12 +1,14 @@
 #pragma once
 
+#include "storage/EntryRows.h"
+#include "ui/scene/Picture.h"
+
 #include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QSqlRecord>
 #include <QString>
 
-class Picture;
 class QGraphicsScene;
 
 // One photo of an entry tile: the program's copy, scaled to fit its column,
@@ -15,6 +17,8 @@ class QGraphicsScene;
 // when the photo is placed for the first time.
 class TilePicture {
 public:
+    static QList<TilePicture*> makeTilePictures(const QList<PictureRow>& pictures, int top, int entryId);
+    // The same for rows still held as records.
     static QList<TilePicture*> makeTilePictures(const QList<QSqlRecord>& pictureRecords, int top, int entryId);
     ~TilePicture();
 
@@ -31,7 +35,8 @@ public:
     // On by default; off, every picture is decoded on the calling thread.
     static void setParallelDecoding(bool parallel);
 
-    QString key() const { return m_key; }
+    QString key() const { return m_key.text(); }
+    const PictureKey& pictureKey() const { return m_key; }
     int entryId() const { return m_entryId; }
 
     // Fits width x height into bound, then limits the height to 200; sizes
@@ -68,7 +73,7 @@ private:
     int m_top = 0;
     bool m_portraitLayout = false;
     int m_count;
-    QString m_key;
+    PictureKey m_key;
     Picture* m_arrow = nullptr;
     int m_width = 0;
     int m_height = 0;

@@ -4,21 +4,19 @@
 #include "storage/LocDataManager.h"
 #include "ui/scene/TilePicture.h"
 
-#include <QVariant>
-
-TileRecord::TileRecord(const QSqlRecord& entry, int top, bool seen, bool loadPictures)
-    : m_entryId(entry.value("id").toInt())
-    , m_number(entry.value("nummer").toString())
-    , m_seriesId(entry.value("locseenid").toInt())
-    , m_place(entry.value("ort").toString())
-    , m_comment(entry.value("kommentar").toString())
-    , m_seenDate(entry.value("locseendate").toDate())
+TileRecord::TileRecord(const Entry& entry, int top, bool seen, bool loadPictures)
+    : m_entryId(entry.id)
+    , m_number(entry.number)
+    , m_seriesId(entry.seriesId)
+    , m_place(entry.place)
+    , m_comment(entry.comment)
+    , m_seenDate(entry.date())
     , m_top(top)
 {
     LocDataManager* data = LocDataManager::instance();
     m_seriesName = data->getModelName(m_seriesId);
     if (loadPictures)
-        data->getPicturesOfLocseen(m_entryId, m_pictureRecords);
+        m_pictureRecords = data->picturesOfLocseen(m_entryId);
     // A number that already has its tile gets none again, so its photos
     // need not be read.
     if (ColorSetting::instance()->singleNumber && seen)

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "storage/EntryRows.h"
+
 #include <QDate>
 #include <QList>
-#include <QSqlRecord>
 #include <QString>
 
 class TilePicture;
 
-// The display data of one entry tile, read from its loc_seen record.
+// The display data of one entry tile, read from its loc_seen row.
 class TileRecord {
 public:
-    // loadPictures reads the entry's picture records; seen marks a number
+    // loadPictures reads the entry's picture rows; seen marks a number
     // that already has its tile in an only-once listing.
-    TileRecord(const QSqlRecord& entry, int top, bool seen, bool loadPictures);
+    TileRecord(const Entry& entry, int top, bool seen, bool loadPictures);
 
     // Forgets the tile pictures without deleting them: the scene owns them
     // by now.
@@ -25,7 +26,7 @@ public:
     QString place() const { return m_place; }
     QString comment() const { return m_comment; }
     QDate seenDate() const { return m_seenDate; }
-    const QList<QSqlRecord>& pictureRecords() const { return m_pictureRecords; }
+    const QList<PictureRow>& pictureRecords() const { return m_pictureRecords; }
     const QList<TilePicture*>& tilePictures() const { return m_tilePictures; }
     int top() const { return m_top; }
     int numberCount() const { return m_numberCount; }
@@ -39,7 +40,7 @@ private:
     QString m_place;
     QString m_comment;
     QDate m_seenDate;
-    QList<QSqlRecord> m_pictureRecords;
+    QList<PictureRow> m_pictureRecords;
     QList<TilePicture*> m_tilePictures;
     int m_top;
     int m_numberCount = 0;
