@@ -4,7 +4,11 @@
 #include <QSqlRecord>
 #include <QString>
 
+#include <optional>
+
+struct Entry;
 struct Group;
+struct PictureRow;
 
 // The one way the scene, the dialogs and the main window read and count
 // groups, series, entries and pictures, and delete an entry.
@@ -39,6 +43,13 @@ public:
     void reloadLocModels();
     bool deleteLocseen(int entryId, QString& number, int& seriesId);
     bool editLocseen(int entryId, int* resultEntryId, QString* number);
+
+    // The entry forms' reads as typed rows: getLocseen(), nothing when the
+    // entry is not there; getPicturesOfLocseen(); and the count of an
+    // entry's pictures, nothing when it could not be read (told once).
+    std::optional<Entry> entry(int entryId);
+    QList<PictureRow> picturesOfEntry(int entryId);
+    std::optional<int> pictureCountOfEntry(int entryId);
 
 private:
     LocDataManager();

@@ -307,7 +307,7 @@ void tst_PagingProperty::pagesMatchTheRules()
         for (bool withPictures : { false, true })
             for (const char* sort : { "Datum", "Nummer", "Ort" }) {
                 const EntryQuery query(series, onlyOnce, withPictures, sort);
-                const QList<Entry> entries = listingEntries(series, query.orderClause());
+                const auto entries = listingEntries(series, query.orderClause());
                 for (int start : starts) {
                     const QString choice = QString("once %1, pictures %2, %3, start %4")
                                                .arg(onlyOnce)
