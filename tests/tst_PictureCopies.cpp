@@ -74,6 +74,8 @@ private slots:
     void onlyFilesInPictureFoldersAreCopies();
     void everyRemovalKeepsFilesOutside_data();
     void everyRemovalKeepsFilesOutside();
+    void copyNamedByAnotherRowStays_data();
+    void copyNamedByAnotherRowStays();
 
 private:
     QString pathOf(const QString& kind) const;
@@ -260,13 +262,51 @@ void tst_PictureCopies::everyRemovalKeepsFilesOutside()
     QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM loc_model").toInt(), 1);
 }
 
+void tst_PictureCopies::copyNamedByAnotherRowStays_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("namer");
+    for (const char* place : { "entry deletion", "Bild entfernen", "picture removal" })
+        for (const char* namer : { "another entry's picture", "a group" })
+            QTest::addRow("%s: %s", place, namer) << place << namer;
+}
+
+// Two rows may name one copy (a restored backup, another program): the
+// copy goes only with the last row that names it.
+void tst_PictureCopies::copyNamedByAnotherRowStays()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, namer);
+    using namespace CollectionFixture;
+    const int seriesId = addSeries("E 94", addGroup("Elektro"));
+    const int entryId = addEntry(seriesId, "194 158", "Basel", "Gotthard", QDate(2020, 5, 1));
+    const int pictureId = addPicture(entryId, Copy);
+    if (namer == "a group")
+        addGroup("Gotthard", Copy);
+    else
+        addPicture(addEntry(seriesId, "194 580", "Erstfeld", "Bergfahrt", QDate(2021, 6, 2)), Copy);
+
+    if (place == "entry deletion")
+        removeThroughEntryDeletion(entryId);
+    else if (place == "Bild entfernen")
+        removeThroughEntryForm(entryId);
+    else
+        removeThroughPictureForm(pictureId);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(TestSupport::scalar(QString("SELECT COUNT(*) FROM loc_picture WHERE id = %1").arg(pictureId)).toInt(), 0);
+    QVERIFY(QFile::exists(Copy));
+    QVERIFY(PictureCopies::isNamed(Copy));
+}
+
 void tst_PictureCopies::removeThroughEntryDeletion(int entryId)
 {
     m_prompt->answer = true;
     QString number;
     int seriesId = 0;
     QVERIFY(LocDataManager::instance()->deleteLocseen(entryId, number, seriesId));
-    QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM loc_seen").toInt(), 0);
+    QCOMPARE(TestSupport::scalar(QString("SELECT COUNT(*) FROM loc_seen WHERE id = %1").arg(entryId)).toInt(), 0);
 }
 
 void tst_PictureCopies::removeThroughEntryForm(int entryId)
