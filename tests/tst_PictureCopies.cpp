@@ -81,6 +81,9 @@ private:
     QString pathOf(const QString& kind) const;
     QStringList allFiles() const;
     QStringList goneSince(const QStringList& before) const;
+    // Removes the picture row the way place names; fails the test when the
+    // row is still there afterwards.
+    void removeThrough(const QString& place, int entryId, int pictureId);
     void removeThroughEntryDeletion(int entryId);
     void removeThroughEntryForm(int entryId);
     void removeThroughPictureForm(int pictureId);
@@ -245,16 +248,9 @@ void tst_PictureCopies::everyRemovalKeepsFilesOutside()
         { path, entryId });
     const QStringList before = allFiles();
 
-    if (place == "entry deletion")
-        removeThroughEntryDeletion(entryId);
-    else if (place == "Bild entfernen")
-        removeThroughEntryForm(entryId);
-    else
-        removeThroughPictureForm(pictureId);
+    removeThrough(place, entryId, pictureId);
     if (QTest::currentTestFailed())
         return;
-
-    QCOMPARE(TestSupport::scalar(QString("SELECT COUNT(*) FROM loc_picture WHERE id = %1").arg(pictureId)).toInt(), 0);
     const QStringList gone = goneSince(before);
     QVERIFY2(gone.size() == (copy ? 1 : 0), qPrintable(gone.join('\n')));
     if (copy)
@@ -286,18 +282,24 @@ void tst_PictureCopies::copyNamedByAnotherRowStays()
     else
         addPicture(addEntry(seriesId, "194 580", "Erstfeld", "Bergfahrt", QDate(2021, 6, 2)), Copy);
 
+    removeThrough(place, entryId, pictureId);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFile::exists(Copy));
+    QVERIFY(PictureCopies::isNamed(Copy));
+}
+
+void tst_PictureCopies::removeThrough(const QString& place, int entryId, int pictureId)
+{
     if (place == "entry deletion")
         removeThroughEntryDeletion(entryId);
     else if (place == "Bild entfernen")
         removeThroughEntryForm(entryId);
     else
         removeThroughPictureForm(pictureId);
-    if (QTest::currentTestFailed())
-        return;
-
-    QCOMPARE(TestSupport::scalar(QString("SELECT COUNT(*) FROM loc_picture WHERE id = %1").arg(pictureId)).toInt(), 0);
-    QVERIFY(QFile::exists(Copy));
-    QVERIFY(PictureCopies::isNamed(Copy));
+    if (!QTest::currentTestFailed())
+        QCOMPARE(
+            TestSupport::scalar(QString("SELECT COUNT(*) FROM loc_picture WHERE id = %1").arg(pictureId)).toInt(), 0);
 }
 
 void tst_PictureCopies::removeThroughEntryDeletion(int entryId)
