@@ -15,8 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTextStream>
 
 #include <cstring>
@@ -24,12 +22,6 @@
 namespace CommandLine {
 
 namespace {
-
-const char* ConnectOptions = "QSQLITE_BUSY_TIMEOUT=5000";
-// Not a read-only open: SQLite must be able to roll back what a killed
-// writer left in its journal before anything can be read. The jobs that
-// only read forbid every write on their connection instead.
-const char* QueryOnly = "PRAGMA query_only = ON";
 
 QTextStream& out()
 {
@@ -92,18 +84,9 @@ bool openCollection(bool readOnly)
         err() << QObject::tr("Keine Sammlung in %1: %2 fehlt.").arg(QDir::currentPath(), Database::FilePath) << '\n';
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
-    db.setDatabaseName(Database::FilePath);
-    db.setConnectOptions(ConnectOptions);
-    QString error;
-    if (db.open()) {
-        QSqlQuery probe(db);
-        if ((!readOnly || probe.exec(QueryOnly)) && probe.exec("SELECT COUNT(*) FROM sqlite_master"))
-            return true;
-        error = probe.lastError().text();
-    } else {
-        error = db.lastError().text();
-    }
+    const QString error = Database::openForCare(readOnly);
+    if (error.isEmpty())
+        return true;
     err() << QObject::tr("Die Datenbank %1 kann nicht geöffnet werden: %2").arg(Database::FilePath, error) << '\n';
     return false;
 }
@@ -141,7 +124,7 @@ int runRepair()
     CollectionLock lock;
     if (!openCollection(false) || !lockCollection(lock))
         return Problems;
-    QSqlQuery(QSqlDatabase::database()).exec("PRAGMA synchronous = EXTRA");
+    Database::syncEveryCommit();
     return CollectionRepair(QSqlDatabase::database(), out()).run() ? Success : Problems;
 }
 

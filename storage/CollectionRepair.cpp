@@ -1,7 +1,7 @@
 #include "storage/CollectionRepair.h"
 
-#include "storage/CopyImage.h"
 #include "storage/DurableFile.h"
+#include "storage/PictureCopies.h"
 
 #include <QDate>
 #include <QDir>
@@ -79,8 +79,8 @@ bool CollectionRepair::remakeCopy(const Finding& missing)
         ++m_left;
         return true;
     }
-    const QImage copy = CopyImage::fromOriginal(original);
-    if (copy.isNull() || !CopyImage::replace(copy, missing.path)) {
+    const QImage copy = PictureCopies::fromOriginal(original);
+    if (copy.isNull() || !PictureCopies::replace(copy, missing.path)) {
         m_out << QObject::tr("Fehler: Kopie von Bild %1 kann nicht aus %2 erstellt werden: %3")
                      .arg(missing.id)
                      .arg(original, missing.path)

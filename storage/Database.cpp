@@ -189,3 +189,32 @@ void createTables()
 }
 
 }
+
+namespace Database {
+
+namespace {
+
+const char* CareConnectOptions = "QSQLITE_BUSY_TIMEOUT=5000";
+const char* QueryOnly = "PRAGMA query_only = ON";
+
+}
+
+QString openForCare(bool readOnly)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
+    db.setDatabaseName(FilePath);
+    db.setConnectOptions(CareConnectOptions);
+    if (!db.open())
+        return db.lastError().text();
+    QSqlQuery probe(db);
+    if ((!readOnly || probe.exec(QueryOnly)) && probe.exec("SELECT COUNT(*) FROM sqlite_master"))
+        return QString();
+    return probe.lastError().text();
+}
+
+void syncEveryCommit()
+{
+    QSqlQuery(QSqlDatabase::database()).exec("PRAGMA synchronous = EXTRA");
+}
+
+}

@@ -17,6 +17,17 @@ QStringList tableNames();
 // when the file cannot be opened or is not an SQLite database.
 bool openDatabase();
 
+// Opens the default connection for a care job from the command line,
+// waiting up to five seconds for another writer. Not a read-only open:
+// SQLite must be able to roll back what a killed writer left in its journal
+// before anything can be read, so a job that only reads forbids every write
+// on its connection instead (PRAGMA query_only). Answers the driver's text
+// when the file cannot be opened or read, else an empty text.
+QString openForCare(bool readOnly);
+// Each commit of the default connection reaches the disk together with the
+// end of its journal (PRAGMA synchronous = EXTRA), for a job that writes.
+void syncEveryCommit();
+
 // Makes the tables the open file lacks, with the default settings rows
 // when `settings` is among them, in one transaction: a first start cut
 // short leaves either nothing or everything. Rows that exist are never

@@ -1,5 +1,7 @@
 #include "storage/GroupStore.h"
 
+#include "storage/PictureCopies.h"
+
 namespace {
 
 const char* InsertGroup = "INSERT INTO locomotive (name, pictPath) VALUES (:nam, :pict) ";
@@ -8,8 +10,6 @@ const char* UpdateGroupPicture = "UPDATE locomotive SET pictPath = :pict WHERE i
 // reads as no series, and the group must not go while series name it.
 const char* DeleteGroup
     = "DELETE FROM locomotive WHERE id = :id AND NOT EXISTS (SELECT 1 FROM loc_model WHERE locid = :id)";
-const char* CopyNamed = "SELECT (SELECT COUNT(*) FROM locomotive WHERE pictPath = :group) "
-                        "+ (SELECT COUNT(*) FROM loc_picture WHERE pictAuxPath = :picture)";
 
 }
 
@@ -35,9 +35,7 @@ WriteOutcome removeGroup(int groupId)
 
 bool isCopyNamed(const QString& path)
 {
-    SqlStatement statement(CopyNamed, { { ":group", path }, { ":picture", path } });
-    QSqlQuery& query = statement.query();
-    return !statement.ok() || !query.next() || query.value(0).toInt() != 0;
+    return PictureCopies::isNamed(path);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "storage/LocDataManager.h"
 
 #include "storage/CatalogRows.h"
+#include "storage/EntryRows.h"
 #include "storage/PictureCopies.h"
 #include "storage/SqlStatement.h"
 #include "storage/UserPrompt.h"
@@ -314,7 +315,7 @@ bool LocDataManager::deleteLocseen(int entryId, QString& number, int& seriesId)
     }
     // Copies go only once no row names them any more.
     for (const QSqlRecord& picture : pictures)
-        PictureCopies::removeCopy(picture.value("pictAuxPath").toString());
+        PictureCopies::removeUnnamed(PictureRow::fromRecord(picture).copyPath);
     return true;
 }
 
@@ -354,9 +355,30 @@ QList<Entry> LocDataManager::getLocseenPage(int seriesId, EntryOrder order, int 
     return entries;
 }
 
-QList<PictureRow> LocDataManager::picturesOfLocseen(int entryId)
+std::optional<Entry> LocDataManager::entry(int entryId)
 {
-    QList<QSqlRecord> records;
-    getPicturesOfLocseen(entryId, records);
-    return PictureRow::fromRecords(records);
+    QList<QSqlRecord> rows;
+    getLocseen(entryId, rows);
+    if (rows.size() != 1)
+        return std::nullopt;
+    return Entry::fromRecord(rows.first());
+}
+
+QList<PictureRow> LocDataManager::picturesOfEntry(int entryId)
+{
+    QList<QSqlRecord> rows;
+    getPicturesOfLocseen(entryId, rows);
+    return PictureRow::fromRecords(rows);
+}
+
+// Unlike countPicturesOfLocseen(), a refused read is not taken for none:
+// the limit of six pictures must hold when the count cannot be had.
+std::optional<int> LocDataManager::pictureCountOfEntry(int entryId)
+{
+    SqlStatement statement("SELECT COUNT(*) FROM loc_picture WHERE locpictureid = :id", { { ":id", entryId } });
+    QSqlQuery& query = statement.query();
+    const bool found = statement.ok() && query.next();
+    if (failed(query) || !found)
+        return std::nullopt;
+    return query.value(0).toInt();
 }

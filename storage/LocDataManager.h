@@ -7,7 +7,11 @@
 #include <QSqlRecord>
 #include <QString>
 
+#include <optional>
+
+struct Entry;
 struct Group;
+struct PictureRow;
 
 // The one way the scene, the dialogs and the main window read and count
 // groups, series, entries and pictures, and delete an entry.
@@ -47,7 +51,12 @@ public:
     // of them, in order; entries equal in the order follow by id, as the
     // indexes hand them out, so that consecutive reads join up.
     QList<Entry> getLocseenPage(int seriesId, EntryOrder order, int offset, int limit);
-    QList<PictureRow> picturesOfLocseen(int entryId);
+    // The entry forms' reads as typed rows: getLocseen(), nothing when the
+    // entry is not there; getPicturesOfLocseen(); and the count of an
+    // entry's pictures, nothing when it could not be read (told once).
+    std::optional<Entry> entry(int entryId);
+    QList<PictureRow> picturesOfEntry(int entryId);
+    std::optional<int> pictureCountOfEntry(int entryId);
 
 private:
     LocDataManager();

@@ -11,9 +11,19 @@ struct WriteOutcome {
     bool ok = false;
     QString error;
     int rowsChanged = 0;
+    // The new row's id, after an INSERT that went through.
+    int insertedId = 0;
 
     static WriteOutcome of(SqlStatement& statement)
     {
         return { statement.ok(), statement.error(), statement.ok() ? statement.query().numRowsAffected() : 0 };
+    }
+
+    static WriteOutcome ofInsert(SqlStatement& statement)
+    {
+        WriteOutcome outcome = of(statement);
+        if (outcome.ok)
+            outcome.insertedId = statement.query().lastInsertId().toInt();
+        return outcome;
     }
 };

@@ -206,6 +206,7 @@ private slots:
     void refusedNonFile_data();
     void refusedNonFile();
     void cancelAndClose();
+    void enterKeepsPreparedPicture();
     void secondChoice();
     void groupPicture();
     void failedWrite_data();
@@ -650,6 +651,26 @@ void TestLocPictureForm::cancelAndClose()
     QVERIFY(!form.isSaved());
     QCOMPARE(pictureRows(), 0);
     QVERIFY(copiesIn(Folder001).isEmpty());
+}
+
+// Enter where no control takes it (the preview) neither presses
+// "Schliessen" nor drops the prepared picture.
+void TestLocPictureForm::enterKeepsPreparedPicture()
+{
+    LocPictureForm form(1, nullptr);
+    QVERIFY(choose(form, writePhoto("first.jpg", 800, 600)));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto* preview = form.findChild<QGraphicsView*>();
+    preview->setFocus();
+    QTest::keyClick(preview, Qt::Key_Return);
+    QTest::keyClick(preview, Qt::Key_Enter);
+
+    QVERIFY(form.isVisible());
+    QVERIFY(button(&form, "Bild speichern")->isEnabled());
+    QVERIFY(clickButton(&form, "Bild speichern"));
+    QVERIFY(form.isSaved());
+    QCOMPARE(pictureRows(), 1);
 }
 
 // The folder is taken at the first choice; a later change of the store's

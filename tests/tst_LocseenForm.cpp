@@ -159,6 +159,7 @@ private slots:
     void previewFitsThePicture();
     void seventhPictureIsRefused_data();
     void seventhPictureIsRefused();
+    void unreadableCountRefusesPicture();
     void vanishedEntryIsAnnounced();
     void undatedEntryKeepsItsValue_data();
     void undatedEntryKeepsItsValue();
@@ -694,6 +695,25 @@ void tst_LocseenForm::seventhPictureIsRefused()
     if (pictures == 6)
         QCOMPARE(answerer.seen.first().text, QString("Es sind max. 6 Bilder pro Eintrag zulässig!"));
     QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM loc_picture").toInt(), pictures);
+}
+
+// The count of the entry's pictures cannot be read: the read failure is
+// told, and no picture dialog opens, since the entry may have six already.
+void tst_LocseenForm::unreadableCountRefusesPicture()
+{
+    for (int i = 0; i < 6; ++i)
+        addPicture(m_entry, QString("./Data/Pictures/Folder001/%1.jpg").arg(i));
+    auto form = showEditForm();
+    TestSupport::exec("ALTER TABLE loc_picture RENAME TO loc_picture_away");
+
+    ModalAnswerer answerer;
+    answerer.press("OK").press("Escape");
+    QVERIFY(clickButton(form.get(), "Neues Bild"));
+    QTRY_COMPARE(answerer.pending(), 1);
+
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(answerer.seen.first().title, QString("DB-Fehler"));
+    QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM loc_picture_away").toInt(), 6);
 }
 
 // Deleted in the meantime: the user learns why, nothing is written and

@@ -74,11 +74,16 @@ private slots:
     void onlyFilesInPictureFoldersAreCopies();
     void everyRemovalKeepsFilesOutside_data();
     void everyRemovalKeepsFilesOutside();
+    void copyNamedByAnotherRowStays_data();
+    void copyNamedByAnotherRowStays();
 
 private:
     QString pathOf(const QString& kind) const;
     QStringList allFiles() const;
     QStringList goneSince(const QStringList& before) const;
+    // Removes the picture row the way place names; fails the test when the
+    // row is still there afterwards.
+    void removeThrough(const QString& place, int entryId, int pictureId);
     void removeThroughEntryDeletion(int entryId);
     void removeThroughEntryForm(int entryId);
     void removeThroughPictureForm(int pictureId);
@@ -243,21 +248,58 @@ void tst_PictureCopies::everyRemovalKeepsFilesOutside()
         { path, entryId });
     const QStringList before = allFiles();
 
+    removeThrough(place, entryId, pictureId);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList gone = goneSince(before);
+    QVERIFY2(gone.size() == (copy ? 1 : 0), qPrintable(gone.join('\n')));
+    if (copy)
+        QVERIFY(!QFile::exists(pathOf(kind)));
+    QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM loc_model").toInt(), 1);
+}
+
+void tst_PictureCopies::copyNamedByAnotherRowStays_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("namer");
+    for (const char* place : { "entry deletion", "Bild entfernen", "picture removal" })
+        for (const char* namer : { "another entry's picture", "a group" })
+            QTest::addRow("%s: %s", place, namer) << place << namer;
+}
+
+// Two rows may name one copy (a restored backup, another program): the
+// copy goes only with the last row that names it.
+void tst_PictureCopies::copyNamedByAnotherRowStays()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, namer);
+    using namespace CollectionFixture;
+    const int seriesId = addSeries("E 94", addGroup("Elektro"));
+    const int entryId = addEntry(seriesId, "194 158", "Basel", "Gotthard", QDate(2020, 5, 1));
+    const int pictureId = addPicture(entryId, Copy);
+    if (namer == "a group")
+        addGroup("Gotthard", Copy);
+    else
+        addPicture(addEntry(seriesId, "194 580", "Erstfeld", "Bergfahrt", QDate(2021, 6, 2)), Copy);
+
+    removeThrough(place, entryId, pictureId);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFile::exists(Copy));
+    QVERIFY(PictureCopies::isNamed(Copy));
+}
+
+void tst_PictureCopies::removeThrough(const QString& place, int entryId, int pictureId)
+{
     if (place == "entry deletion")
         removeThroughEntryDeletion(entryId);
     else if (place == "Bild entfernen")
         removeThroughEntryForm(entryId);
     else
         removeThroughPictureForm(pictureId);
-    if (QTest::currentTestFailed())
-        return;
-
-    QCOMPARE(TestSupport::scalar(QString("SELECT COUNT(*) FROM loc_picture WHERE id = %1").arg(pictureId)).toInt(), 0);
-    const QStringList gone = goneSince(before);
-    QVERIFY2(gone.size() == (copy ? 1 : 0), qPrintable(gone.join('\n')));
-    if (copy)
-        QVERIFY(!QFile::exists(pathOf(kind)));
-    QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM loc_model").toInt(), 1);
+    if (!QTest::currentTestFailed())
+        QCOMPARE(
+            TestSupport::scalar(QString("SELECT COUNT(*) FROM loc_picture WHERE id = %1").arg(pictureId)).toInt(), 0);
 }
 
 void tst_PictureCopies::removeThroughEntryDeletion(int entryId)
@@ -266,7 +308,7 @@ void tst_PictureCopies::removeThroughEntryDeletion(int entryId)
     QString number;
     int seriesId = 0;
     QVERIFY(LocDataManager::instance()->deleteLocseen(entryId, number, seriesId));
-    QCOMPARE(TestSupport::scalar("SELECT COUNT(*) FROM loc_seen").toInt(), 0);
+    QCOMPARE(TestSupport::scalar(QString("SELECT COUNT(*) FROM loc_seen WHERE id = %1").arg(entryId)).toInt(), 0);
 }
 
 void tst_PictureCopies::removeThroughEntryForm(int entryId)

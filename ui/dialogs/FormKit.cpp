@@ -50,14 +50,18 @@ QString cutToLength(const QString& text, int maximum)
     return text.left(length);
 }
 
+void tellPictureMissing(QWidget* parent)
+{
+    QMessageBox::information(parent, tr("File-Info"), tr("Die Datei konnte nicht gefunden werden!"), QMessageBox::Ok);
+}
+
 bool showPicture(QWidget* parent, QGraphicsScene* preview, const QString& path)
 {
     // clear() deletes the items itself.
     preview->clear();
     const QImage image = ImageFile::read(path);
     if (image.isNull()) {
-        QMessageBox::information(
-            parent, tr("File-Info"), tr("Die Datei konnte nicht gefunden werden!"), QMessageBox::Ok);
+        tellPictureMissing(parent);
         return false;
     }
     PicturePreview::showFitted(preview, image);

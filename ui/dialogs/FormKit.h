@@ -27,6 +27,9 @@ void tellDriverError(QWidget* parent, const QString& title, const QString& drive
 // the limit is dropped whole rather than leaving half a surrogate pair.
 QString cutToLength(const QString& text, int maximum);
 
+// "File-Info": the picture file at a row's path is not there.
+void tellPictureMissing(QWidget* parent);
+
 // Clears the preview scene and shows the picture at path fitted into it.
 // A file that is gone and one that no longer decodes look the same to the
 // user: "File-Info" tells there is no picture, and false is returned.

@@ -4,6 +4,7 @@
 #include "storage/GroupTable.h"
 #include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
+#include "storage/PictureCopies.h"
 #include "storage/SeriesStore.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/EnterKeyGuard.h"
@@ -14,7 +15,6 @@
 #include "ui/scene/PictureScrollList.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGridLayout>
@@ -257,10 +257,11 @@ void LocGroupForm::removeUnnamedCopies()
     m_writtenCopies.clear();
 }
 
-// Only ever a file this form has just written itself.
+// Only ever a file this form has just written itself, and by the copies'
+// own rule all the same.
 void LocGroupForm::removeCopy(const QString& path)
 {
-    QFile::remove(path);
+    PictureCopies::removeCopy(path);
 }
 
 // clear() deletes the items itself.

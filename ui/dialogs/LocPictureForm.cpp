@@ -1,17 +1,18 @@
 #include "ui/dialogs/LocPictureForm.h"
 
-#include "ui/dialogs/PicturePreview.h"
-
 #include "storage/ColorSetting.h"
-#include "storage/CopyImage.h"
+#include "storage/EntryRows.h"
 #include "storage/ImageFile.h"
 #include "storage/PictureCopies.h"
+#include "storage/PictureStore.h"
+#include "ui/dialogs/EnterKeyGuard.h"
+#include "ui/dialogs/FormKit.h"
+#include "ui/dialogs/PicturePreview.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsPixmapItem>
@@ -23,17 +24,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
-
-const char* InsertPicture = "INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, "
-                            "locpictureid) VALUES (:pap, :pop, :phe, :pwi, :lpi) ";
-const char* SelectPicture = "SELECT * FROM loc_picture WHERE id = %1";
-const char* DeletePicture = "DELETE FROM loc_picture WHERE id = %1";
 
 const int PreviewSide = 390;
 const int PreviewHeight = 260;
@@ -59,6 +53,7 @@ LocPictureForm::LocPictureForm(int entryId, QWidget* parent)
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
     clearInputVariables();
     m_saveButton->setEnabled(false);
+    EnterKeyGuard::install(this);
     setMinimumSize(600, 600);
     setMaximumSize(620, 620);
     setWindowIcon(ImageFile::icon("./Lok.ico"));
@@ -109,7 +104,7 @@ void LocPictureForm::createWidgets()
 void LocPictureForm::layOut()
 {
     auto* group = new QGroupBox(tr("Bild zuweisen"));
-    group->setFont(QFont("Helvetica [Cronyx]", 9));
+    group->setFont(FormKit::groupBoxFont());
     auto* grid = new QGridLayout(group);
     grid->addWidget(m_browseButton, 0, 0);
     grid->addWidget(m_sourcePathField, 0, 1, 1, 2);
@@ -207,7 +202,7 @@ LocPictureForm::PreparedPicture LocPictureForm::preparePicture(const QString& fi
 // decode yields exactly the same copy size.
 QSize LocPictureForm::copySizeFor(const QSize& source)
 {
-    return CopyImage::sizeFor(source);
+    return PictureCopies::sizeFor(source);
 }
 
 void LocPictureForm::showPicture(const QImage& preview, const QPointF& pos)
@@ -225,12 +220,12 @@ void LocPictureForm::clearPreview()
 
 QString LocPictureForm::timeStamp(const QDateTime& moment)
 {
-    return CopyImage::timeStamp(moment);
+    return PictureCopies::timeStamp(moment);
 }
 
 QString LocPictureForm::freeCopyPath(const QString& folder, const QString& stamp)
 {
-    return CopyImage::freeCopyPath(folder, stamp);
+    return PictureCopies::freeCopyPath(folder, stamp);
 }
 
 QString LocPictureForm::startDirectory()
@@ -241,18 +236,15 @@ QString LocPictureForm::startDirectory()
     return QDir::homePath();
 }
 
-// A failed prepare keeps its own error text (say, a missing table) instead
-// of the "parameter count mismatch" that executing it would report.
-bool LocPictureForm::insertRow(QSqlQuery& query) const
+WriteOutcome LocPictureForm::insertRow() const
 {
-    if (!query.prepare(InsertPicture))
-        return false;
-    query.bindValue(":pap", m_copyPathField->text());
-    query.bindValue(":pop", m_sourcePathField->text());
-    query.bindValue(":phe", pictHeight);
-    query.bindValue(":pwi", pictWidth);
-    query.bindValue(":lpi", m_entryId);
-    return query.exec();
+    PictureRow picture;
+    picture.copyPath = m_copyPathField->text();
+    picture.originalPath = m_sourcePathField->text();
+    picture.height = pictHeight;
+    picture.width = pictWidth;
+    picture.entryId = m_entryId;
+    return PictureStore::insertPicture(picture);
 }
 
 // The copy is on disk before the row that names it, so that no failure or
@@ -267,15 +259,14 @@ void LocPictureForm::addLocPicture()
         done(0);
         return;
     }
-    QSqlQuery query;
-    const bool inserted = insertRow(query);
-    ColorSetting::instance()->folderStore().pictureStored(inserted);
-    if (inserted) {
+    const WriteOutcome outcome = insertRow();
+    ColorSetting::instance()->folderStore().pictureStored(outcome.ok);
+    if (outcome.ok) {
         m_saved = true;
-        m_pictureId = query.lastInsertId().toInt();
+        m_pictureId = outcome.insertedId;
     } else {
         PictureCopies::removeCopy(m_auxPath);
-        QMessageBox::information(this, tr("DB-Insert"), query.lastError().text(), QMessageBox::Ok);
+        FormKit::tellDriverError(this, tr("DB-Insert"), outcome.error);
     }
     done(0);
 }
@@ -284,34 +275,25 @@ void LocPictureForm::addLocPicture()
 // The data and its name reach the disk before the row is written.
 bool LocPictureForm::writeCopy() const
 {
-    return CopyImage::write(m_image, m_auxPath);
+    return PictureCopies::write(m_image, m_auxPath);
 }
 
 void LocPictureForm::removeLocPicture(int pictureId, bool keepFile)
 {
-    QSqlQuery select;
-    if (!select.exec(QString(SelectPicture).arg(pictureId)) || !select.next())
-        return;
-    const QString copyPath = select.value("pictAuxPath").toString();
-    QSqlQuery remove;
-    if (!remove.exec(QString(DeletePicture).arg(pictureId))) {
-        QMessageBox::information(this, tr("DB-Delete"), remove.lastError().text(), QMessageBox::Ok);
-        return;
-    }
-    if (!keepFile)
-        PictureCopies::removeCopy(copyPath);
+    const WriteOutcome outcome = PictureStore::removePicture(pictureId, keepFile);
+    if (!outcome.ok)
+        FormKit::tellDriverError(this, tr("DB-Delete"), outcome.error);
 }
 
 QImage LocPictureForm::loadPicture(const QSqlRecord& record)
 {
-    const QImage image = ImageFile::read(record.value("pictAuxPath").toString());
+    const QImage image = ImageFile::read(PictureRow::fromRecord(record).copyPath);
     if (image.isNull())
         return image;
-    const auto fitted = fitSize(image.width(), image.height(), LoaderSide, LoaderHeight);
-    return image.scaled(pixelSize(fitted), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return PictureCopies::fitted(image, LoaderSide, LoaderHeight);
 }
 
 QPair<double, double> LocPictureForm::fitSize(double width, double height, int maxSide, int maxHeight)
 {
-    return CopyImage::fitSize(width, height, maxSide, maxHeight);
+    return PictureCopies::fitSize(width, height, maxSide, maxHeight);
 }

@@ -7,6 +7,8 @@
 #include <QPointF>
 #include <QSqlRecord>
 
+#include "storage/WriteOutcome.h"
+
 #include <memory>
 
 class QDateTime;
@@ -16,7 +18,6 @@ class QGraphicsView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSqlQuery;
 
 // Brings one photo into the collection: preview, a scaled JPEG copy in the
 // picture store and its loc_picture row. Built without widgets it only
@@ -37,7 +38,8 @@ public:
     void removeLocPicture(int pictureId, bool keepFile);
     QImage loadPicture(const QSqlRecord& record);
 
-    // Longest side to maxSide (never enlarging), then height to maxHeight.
+    // Longest side to maxSide (never enlarging), then height to maxHeight:
+    // PictureCopies::fitSize(), the one fitting rule.
     static QPair<double, double> fitSize(double width, double height, int maxSide, int maxHeight);
 
 private slots:
@@ -63,7 +65,7 @@ private:
     void importPicture(const QString& fileName);
     void showPicture(const QImage& preview, const QPointF& pos);
     void clearPreview();
-    bool insertRow(QSqlQuery& query) const;
+    WriteOutcome insertRow() const;
     bool writeCopy() const;
 
     static PreparedPicture preparePicture(const QString& fileName);

@@ -1,16 +1,19 @@
 #include "ui/dialogs/LocseenForm.h"
 
+#include "storage/EntryRows.h"
+#include "storage/EntryStore.h"
 #include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
-#include "storage/PictureCopies.h"
+#include "storage/PictureStore.h"
+#include "storage/PictureTable.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/EnterKeyGuard.h"
+#include "ui/dialogs/FormKit.h"
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/dialogs/PicturePreview.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGridLayout>
@@ -22,41 +25,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlRelationalTableModel>
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
 
-const char* InsertStatement = "INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, startdate, locseendate) "
-                              "VALUES (:num, :lsid, :ort, :kmt, :sdate, :lsdate) ";
-const char* UpdateStatement
-    = "UPDATE loc_seen SET nummer = :num, ort = :ort, kommentar = :kmt,  locseendate = :seend WHERE id = %1";
-const char* DeletePictureStatement = "DELETE FROM loc_picture WHERE id = %1";
-const char* PictureFilter = "locpictureid = %1";
-
-// Two characters below the declared column widths.
-const int NumberLimit = 18;
-const int PlaceLimit = 38;
-const int CommentLimit = 198;
-
 const int MaxPictures = 6;
-
-enum PictureColumn {
-    IdColumn = 0,
-    AuxPathColumn = 1,
-    OrigPathColumn = 2,
-    HeightColumn = 3,
-    WidthColumn = 4,
-    EntryColumn = 5
-};
-
-const char* DialogFont = "Helvetica [Cronyx]";
 
 }
 
@@ -100,10 +75,9 @@ LocseenForm::LocseenForm(int entryId, int seriesId, QWidget* parent)
     }
     createButtons();
 
-    QList<QSqlRecord> rows;
-    LocDataManager::instance()->getLocseen(entryId, rows);
-    if (entryId != -1 && rows.size() == 1)
-        loadEntry(rows.first());
+    if (entryId != -1)
+        if (const std::optional<Entry> entry = LocDataManager::instance()->entry(entryId))
+            loadEntry(*entry);
     m_missing = entryId != -1 && m_newEntry;
     // Pictures of a vanished entry would belong to no entry.
     if (m_missing)
@@ -123,11 +97,6 @@ LocseenForm::LocseenForm(int entryId, int seriesId, QWidget* parent)
     m_tracking = true;
 }
 
-LocseenForm::~LocseenForm()
-{
-    m_pictureModel->clear();
-}
-
 void LocseenForm::createButtons()
 {
     m_saveButton->setEnabled(false);
@@ -140,18 +109,18 @@ void LocseenForm::createButtons()
         m_buttonBox->addButton(button, QDialogButtonBox::ActionRole);
 }
 
-void LocseenForm::loadEntry(const QSqlRecord& entry)
+void LocseenForm::loadEntry(const Entry& entry)
 {
     m_newEntry = false;
-    m_numberField->setText(entry.value("nummer").toString());
+    m_numberField->setText(entry.number);
     m_numberField->setEnabled(false);
-    m_placeField->setText(entry.value("ort").toString());
-    m_commentField->setPlainText(entry.value("kommentar").toString());
-    showSeenDate(entry.value("locseendate"));
-    m_seriesId = entry.value("locseenid").toInt();
+    m_placeField->setText(entry.place);
+    m_commentField->setPlainText(entry.comment);
+    showSeenDate(entry.seenDate);
+    m_seriesId = entry.seriesId;
     m_seriesField->setText(LocDataManager::instance()->getModelNameFromDb(m_seriesId));
     storeLoadedValues();
-    m_entryId = entry.value("id").toInt();
+    m_entryId = entry.id;
 }
 
 // A row another program wrote without a valid date says so, and keeps its
@@ -218,7 +187,7 @@ void LocseenForm::layOut()
     grid->setColumnStretch(2, 1);
 
     auto* group = new QGroupBox(tr("Ravo erfassen / bearbeiten"));
-    group->setFont(QFont(DialogFont, 9));
+    group->setFont(FormKit::groupBoxFont());
     group->setLayout(grid);
 
     auto* main = new QHBoxLayout(this);
@@ -237,30 +206,20 @@ QLayout* LocseenForm::pictureTableBox()
 
 void LocseenForm::setupPictureTable()
 {
-    m_pictureModel = new QSqlRelationalTableModel(this, QSqlDatabase::database());
-    m_pictureModel->setTable("loc_picture");
-    // No display column: the entry id stays a plain number.
-    m_pictureModel->setRelation(EntryColumn, QSqlRelation("loc_seen", "id", ""));
-    m_pictureModel->setSort(IdColumn, Qt::AscendingOrder);
-    m_pictureModel->select();
-    m_pictureModel->setHeaderData(AuxPathColumn, Qt::Horizontal, tr("Aktueller Pfad"));
-    m_pictureModel->setHeaderData(OrigPathColumn, Qt::Horizontal, tr("Ursprünglicher Pfad"));
-
+    m_pictureModel = new PictureTable(m_entryId, this);
     m_pictureTable->setModel(m_pictureModel);
-    m_pictureTable->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pictureTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pictureTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FormKit::setUpRowTable(m_pictureTable);
     m_pictureTable->horizontalHeader()->setStretchLastSection(true);
     // The copy's path is short and always of one form: shown whole.
-    m_pictureTable->horizontalHeader()->setSectionResizeMode(AuxPathColumn, QHeaderView::ResizeToContents);
-    for (int column : { IdColumn, HeightColumn, WidthColumn, EntryColumn })
+    m_pictureTable->horizontalHeader()->setSectionResizeMode(
+        m_pictureModel->copyPathColumn(), QHeaderView::ResizeToContents);
+    for (int column : m_pictureModel->hiddenColumns())
         m_pictureTable->setColumnHidden(column, true);
 }
 
 void LocseenForm::refreshPictureTable(int entryId)
 {
-    m_pictureModel->setFilter(QString(PictureFilter).arg(entryId));
-    m_pictureModel->select();
+    m_pictureModel->showEntry(entryId);
     m_pictureTable->horizontalHeader()->setVisible(m_pictureModel->rowCount() > 0);
     m_showButton->setEnabled(false);
     m_removeButton->setEnabled(false);
@@ -337,16 +296,13 @@ QString LocseenForm::flattenComment() const
     return comment;
 }
 
-// Counts UTF-16 code units; a character outside the BMP that straddles the
-// limit is dropped whole rather than leaving half a surrogate pair.
-QString LocseenForm::truncated(const QString& text, int maximum)
+EntryFields LocseenForm::typedFields() const
 {
-    if (text.size() <= maximum)
-        return text;
-    int length = maximum;
-    if (text.at(length - 1).isHighSurrogate())
-        --length;
-    return text.left(length);
+    EntryFields fields;
+    fields.number = FormKit::cutToLength(m_numberField->text(), EntryStore::NumberLength);
+    fields.place = FormKit::cutToLength(m_placeField->text(), EntryStore::PlaceLength);
+    fields.comment = FormKit::cutToLength(flattenComment(), EntryStore::CommentLength);
+    return fields;
 }
 
 void LocseenForm::addLocseen()
@@ -360,19 +316,14 @@ void LocseenForm::addLocseen()
 
 void LocseenForm::insertLocseen()
 {
-    QSqlQuery query;
-    query.prepare(InsertStatement);
-    query.bindValue(":num", truncated(m_numberField->text(), NumberLimit));
-    query.bindValue(":lsid", m_seriesId);
-    query.bindValue(":ort", truncated(m_placeField->text(), PlaceLimit));
-    query.bindValue(":kmt", truncated(flattenComment(), CommentLimit));
-    query.bindValue(":sdate", m_startDate);
-    query.bindValue(":lsdate", m_seenDateField->date());
-    if (query.exec()) {
-        m_entryId = query.lastInsertId().toInt();
+    EntryFields fields = typedFields();
+    fields.seenDate = m_seenDateField->date();
+    const WriteOutcome outcome = EntryStore::insertEntry(m_seriesId, fields, m_startDate);
+    if (outcome.ok) {
+        m_entryId = outcome.insertedId;
         m_newPictureButton->setEnabled(true);
     } else {
-        QMessageBox::information(this, tr("DB-Insert"), query.lastError().text(), QMessageBox::Ok);
+        FormKit::tellDriverError(this, tr("DB-Insert"), outcome.error);
     }
     // The typed values are the entry now; only its date may still follow a picture.
     m_tracking = false;
@@ -386,40 +337,35 @@ void LocseenForm::updateLocseen(int entryId)
 {
     if (entryId < 1 || !isChanged())
         return;
-    QSqlQuery query;
-    query.prepare(QString(UpdateStatement).arg(entryId));
-    query.bindValue(":num", truncated(m_numberField->text(), NumberLimit));
-    query.bindValue(":ort", truncated(m_placeField->text(), PlaceLimit));
-    query.bindValue(":kmt", truncated(flattenComment(), CommentLimit));
-    query.bindValue(":seend", seenDateValue());
-    if (!query.exec())
-        QMessageBox::information(this, tr("DB-Update"), query.lastError().text(), QMessageBox::Ok);
+    EntryFields fields = typedFields();
+    fields.seenDate = seenDateValue();
+    const WriteOutcome outcome = EntryStore::updateEntry(entryId, fields);
+    if (!outcome.ok)
+        FormKit::tellDriverError(this, tr("DB-Update"), outcome.error);
 }
 
-QVariant LocseenForm::selectedPicture(int column) const
+PictureRow LocseenForm::selectedPicture() const
 {
-    const int row = m_pictureTable->currentIndex().row();
-    return m_pictureModel->data(m_pictureModel->index(row, column));
-}
-
-void LocseenForm::informNoRowChosen()
-{
-    QMessageBox::information(this, tr("File-Info"),
-        tr("Die Bild-Datei konnte nicht gefunden\n-> klicken Sie auf einen Verzeichnis-Eintrag!"), QMessageBox::Ok);
+    return m_pictureModel->pictureAt(m_pictureTable->currentIndex().row());
 }
 
 void LocseenForm::showLocPicture()
 {
     if (!m_pictureTable->currentIndex().isValid()) {
-        informNoRowChosen();
+        FormKit::tellNoRowChosen(this);
         return;
     }
-    showPicture(selectedPicture(AuxPathColumn).toString());
+    showPicture(selectedPicture().copyPath);
 }
 
+// A count that cannot be read (the read failure is told once) lets no
+// picture in: it may well be the seventh.
 void LocseenForm::newLocPicture()
 {
-    if (LocDataManager::instance()->countPicturesOfLocseen(m_entryId) >= MaxPictures) {
+    const std::optional<int> pictures = LocDataManager::instance()->pictureCountOfEntry(m_entryId);
+    if (!pictures)
+        return;
+    if (*pictures >= MaxPictures) {
         QMessageBox::information(
             this, tr("max. Anzahl Bilder"), tr("Es sind max. 6 Bilder pro Eintrag zulässig!"), QMessageBox::Ok);
         return;
@@ -441,18 +387,15 @@ void LocseenForm::newLocPicture()
 void LocseenForm::deleteLocPicture()
 {
     if (!m_pictureTable->currentIndex().isValid()) {
-        informNoRowChosen();
+        FormKit::tellNoRowChosen(this);
         return;
     }
-    const int pictureId = selectedPicture(IdColumn).toInt();
-    const QString auxPath = selectedPicture(AuxPathColumn).toString();
+    const int pictureId = selectedPicture().id;
     if (!DialogPrompt::askYesNo(this, tr("Bild Entfernen"), tr("Soll das gewählte Bild gelöscht werden?")))
         return;
-    QSqlQuery query;
-    if (query.exec(QString(DeletePictureStatement).arg(pictureId)))
-        PictureCopies::removeCopy(auxPath);
-    else
-        QMessageBox::information(this, tr("DB-Delete"), query.lastError().text(), QMessageBox::Ok);
+    const WriteOutcome outcome = PictureStore::removePicture(pictureId, false);
+    if (!outcome.ok)
+        FormKit::tellDriverError(this, tr("DB-Delete"), outcome.error);
     refreshPictureTable(m_entryId);
     clearPreview();
     m_picturesChanged = true;
@@ -469,11 +412,13 @@ void LocseenForm::clearPreview()
     m_previewScene->clear();
 }
 
+// Only a copy that is not there is told; one that is there but no longer
+// decodes leaves the preview empty.
 void LocseenForm::showPicture(const QString& path)
 {
     clearPreview();
     if (!ImageFile::isImageFile(path)) {
-        QMessageBox::information(this, tr("File-Info"), tr("Die Datei konnte nicht gefunden werden!"), QMessageBox::Ok);
+        FormKit::tellPictureMissing(this);
         return;
     }
     PicturePreview::showFitted(m_previewScene, ImageFile::read(path));

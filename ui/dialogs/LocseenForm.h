@@ -14,10 +14,12 @@ class QGraphicsView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSqlRecord;
-class QSqlRelationalTableModel;
 class QTableView;
 class QTextEdit;
+class PictureTable;
+struct Entry;
+struct EntryFields;
+struct PictureRow;
 
 // Captures a new entry (entry id -1) or edits an existing one, with up to
 // six pictures.
@@ -25,7 +27,6 @@ class LocseenForm : public QDialog {
     Q_OBJECT
 public:
     LocseenForm(int entryId, int seriesId, QWidget* parent);
-    ~LocseenForm() override;
 
     // An entry that vanished before the form was opened is announced and
     // the form closes at once, having written nothing.
@@ -43,7 +44,7 @@ private slots:
 
 private:
     void createButtons();
-    void loadEntry(const QSqlRecord& entry);
+    void loadEntry(const Entry& entry);
     void showSeenDate(const QVariant& stored);
     QVariant seenDateValue() const;
     void connectSignals();
@@ -58,11 +59,11 @@ private:
     void refreshPictureTable(int entryId);
     void clearInputs();
     QString flattenComment() const;
-    static QString truncated(const QString& text, int maximum);
+    // Number, place and comment as typed, cut to the stored lengths.
+    EntryFields typedFields() const;
     void showPicture(const QString& path);
     void clearPreview();
-    QVariant selectedPicture(int column) const;
-    void informNoRowChosen();
+    PictureRow selectedPicture() const;
 
     int m_entryId = 0;
     int m_seriesId;
@@ -79,7 +80,7 @@ private:
     // The stored seen date when it is no valid date, written back unchanged.
     std::optional<QVariant> m_undatedValue;
     QString m_loadedComment;
-    QSqlRelationalTableModel* m_pictureModel;
+    PictureTable* m_pictureModel;
     QTableView* m_pictureTable;
     QLabel* m_tableLabel;
     QLabel* m_numberLabel;

@@ -1,7 +1,7 @@
 #include "ui/dialogs/PicturePreview.h"
 
 #include "storage/ImageFile.h"
-#include "ui/dialogs/LocPictureForm.h"
+#include "storage/PictureCopies.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
@@ -29,7 +29,7 @@ QGraphicsView* createView(QGraphicsScene* scene)
 void showFitted(QGraphicsScene* scene, const QImage& image)
 {
     const int bound = 400;
-    const QPair<double, double> size = LocPictureForm::fitSize(image.width(), image.height(), bound, bound);
+    const QPair<double, double> size = PictureCopies::fitSize(image.width(), image.height(), bound, bound);
     const QImage scaled
         = image.scaled(ImageFile::pixelSize(size.first, size.second), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     auto* item = new QGraphicsPixmapItem(QPixmap::fromImage(scaled));

@@ -16,7 +16,7 @@ TileRecord::TileRecord(const Entry& entry, int top, bool seen, bool loadPictures
     LocDataManager* data = LocDataManager::instance();
     m_seriesName = data->getModelName(m_seriesId);
     if (loadPictures)
-        m_pictureRecords = data->picturesOfLocseen(m_entryId);
+        m_pictureRecords = data->picturesOfEntry(m_entryId);
     // A number that already has its tile gets none again, so its photos
     // need not be read.
     if (ColorSetting::instance()->singleNumber && seen)
