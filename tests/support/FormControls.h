@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -10,12 +11,26 @@
 // Push buttons found by their text and table rows clicked by what they show.
 namespace FormControls {
 
-inline QPushButton* button(QWidget* window, const QString& text)
+// A button's text as the user reads it, without the '&' of its shortcut.
+inline QString shownText(const QAbstractButton* button)
 {
-    for (QPushButton* candidate : window->findChildren<QPushButton*>())
-        if (candidate->text() == text)
+    return QString(button->text()).remove('&');
+}
+
+// The button that shows text; a visible one before a hidden one, nullptr
+// when there is none.
+template <class Button = QPushButton> Button* button(QWidget* window, const QString& text)
+{
+    Button* hidden = nullptr;
+    for (Button* candidate : window->findChildren<Button*>()) {
+        if (shownText(candidate) != text)
+            continue;
+        if (candidate->isVisible())
             return candidate;
-    return nullptr;
+        if (!hidden)
+            hidden = candidate;
+    }
+    return hidden;
 }
 
 inline QDialogButtonBox::ButtonRole roleOf(QWidget* window, const QString& text)
