@@ -546,7 +546,6 @@ private:
     void pressGroupPicture();
     void search(const Choices& choices, const QString& screen = QString());
     void pickBackground(const QString& colour);
-    QToolButton* toolButton(const QString& actionText) const;
     QToolButton* backgroundButton() const;
 
     std::unique_ptr<TempWorkDir> m_work;
@@ -605,15 +604,6 @@ void tst_Tour::start()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-QToolButton* tst_Tour::toolButton(const QString& actionText) const
-{
-    for (QToolBar* bar : m_window->findChildren<QToolBar*>())
-        for (QAction* action : bar->actions())
-            if (action->text() == actionText)
-                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
-    return nullptr;
-}
-
 QToolButton* tst_Tour::backgroundButton() const
 {
     for (QToolButton* button : m_window->findChildren<QToolButton*>())
@@ -625,7 +615,7 @@ QToolButton* tst_Tour::backgroundButton() const
 // "Baureihe-Gruppen bearbeiten" in the tool bar; the answers are queued.
 void tst_Tour::openGroupWindow(ModalAnswerer& answerer)
 {
-    QToolButton* groups = toolButton("Baureihe-Gruppen bearbeiten");
+    QToolButton* groups = toolButton(m_window.get(), "Baureihe-Gruppen bearbeiten");
     QVERIFY(groups);
     QTest::mouseClick(groups, Qt::LeftButton);
     QVERIFY(answerer.waitUntilAnswered());

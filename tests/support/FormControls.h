@@ -2,13 +2,17 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
-// Push buttons found by their text and table rows clicked by what they show.
+// Buttons and actions found by their text and table rows clicked by what
+// they show.
 namespace FormControls {
 
 // A button's text as the user reads it, without the '&' of its shortcut.
@@ -31,6 +35,25 @@ template <class Button = QPushButton> Button* button(QWidget* window, const QStr
             hidden = candidate;
     }
     return hidden;
+}
+
+// The action that shows text, wherever the window holds it.
+inline QAction* action(QWidget* window, const QString& text)
+{
+    for (QAction* candidate : window->findChildren<QAction*>())
+        if (candidate->text() == text)
+            return candidate;
+    return nullptr;
+}
+
+// The tool bar button of the action that shows actionText.
+inline QToolButton* toolButton(QWidget* window, const QString& actionText)
+{
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        for (QAction* candidate : bar->actions())
+            if (candidate->text() == actionText)
+                return qobject_cast<QToolButton*>(bar->widgetForAction(candidate));
+    return nullptr;
 }
 
 inline QDialogButtonBox::ButtonRole roleOf(QWidget* window, const QString& text)
