@@ -99,7 +99,7 @@ QList<QJsonObject> list(const QJsonObject& report, const char* key)
 
 }
 
-class TestCommandLine : public QObject {
+class tst_CommandLine : public QObject {
     Q_OBJECT
 private slots:
     void init() { m_dir = std::make_unique<TempWorkDir>(); }
@@ -123,7 +123,7 @@ private:
     std::unique_ptr<TempWorkDir> m_dir;
 };
 
-void TestCommandLine::usage_data()
+void tst_CommandLine::usage_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("unknown option") << QStringList { "--frobnicate" };
@@ -135,7 +135,7 @@ void TestCommandLine::usage_data()
     QTest::newRow("stray argument") << QStringList { "--check", "extra" };
 }
 
-void TestCommandLine::usage()
+void tst_CommandLine::usage()
 {
     QFETCH(QStringList, arguments);
     const Run run = ravo(arguments);
@@ -144,7 +144,7 @@ void TestCommandLine::usage()
     QVERIFY(!QFileInfo::exists("Data"));
 }
 
-void TestCommandLine::helpAndVersion()
+void tst_CommandLine::helpAndVersion()
 {
     const Run help = ravo({ "--help" });
     QCOMPARE(help.status, 0);
@@ -157,7 +157,7 @@ void TestCommandLine::helpAndVersion()
     QCOMPARE(version.out.trimmed(), QString("ravo-app %1").arg(RAVO_VERSION));
 }
 
-void TestCommandLine::checkCleanCollection()
+void tst_CommandLine::checkCleanCollection()
 {
     {
         Collection collection;
@@ -174,7 +174,7 @@ void TestCommandLine::checkCleanCollection()
             QVERIFY2(report.value(key).toArray().isEmpty(), qPrintable(key));
 }
 
-void TestCommandLine::checkFindsOneOfEachKind()
+void tst_CommandLine::checkFindsOneOfEachKind()
 {
     int missingCopy, unreadable, missingOriginal, dangling, duplicate, badDate, danglingEntry, danglingSeries,
         emptyGroup;
@@ -233,7 +233,7 @@ void TestCommandLine::checkFindsOneOfEachKind()
     QCOMPARE(list(report, "bad_settings").first().value("BG_COLOR").toInt(), 9);
 }
 
-void TestCommandLine::repairMendsWithoutLoss()
+void tst_CommandLine::repairMendsWithoutLoss()
 {
     int missing, lost;
     {
@@ -275,7 +275,7 @@ void TestCommandLine::repairMendsWithoutLoss()
 // orphan is at its old place or in Verwaist (once, whole), a remade copy is
 // there whole or not at all, and the database is sound; a repair run then
 // finishes the work.
-void TestCommandLine::repairSurvivesAKillAtAnyMoment()
+void tst_CommandLine::repairSurvivesAKillAtAnyMoment()
 {
     const int copies = 12;
     QMap<QString, QByteArray> orphans;
@@ -338,7 +338,7 @@ void TestCommandLine::repairSurvivesAKillAtAnyMoment()
     QCOMPARE(QDir("./Data/Pictures/Folder001").entryList({ "*.jpg" }, QDir::Files).size(), copies);
 }
 
-void TestCommandLine::writingJobsRefusedWhileWindowOpen()
+void tst_CommandLine::writingJobsRefusedWhileWindowOpen()
 {
     {
         Collection c;
@@ -365,7 +365,7 @@ void TestCommandLine::writingJobsRefusedWhileWindowOpen()
 // The sqlite3 shell inserts entries one transaction at a time while the
 // backup runs; the backup holds whatever was committed at its moment,
 // whole, and opens as a collection of its own.
-void TestCommandLine::backupWhileAnotherProgramWrites()
+void tst_CommandLine::backupWhileAnotherProgramWrites()
 {
     {
         Collection c;
@@ -406,7 +406,7 @@ void TestCommandLine::backupWhileAnotherProgramWrites()
         qWarning("the writer had finished before the backup ended; the backup ran beside no writes");
 }
 
-void TestCommandLine::relinkOnlyFilesFoundAtTheNewPlace()
+void tst_CommandLine::relinkOnlyFilesFoundAtTheNewPlace()
 {
     QDir().mkpath("alt/2019");
     QDir().mkpath("neu/2019");
@@ -478,7 +478,7 @@ static QList<QStringList> parseCsv(const QString& text)
     return records;
 }
 
-void TestCommandLine::csvReadsBackAsWritten()
+void tst_CommandLine::csvReadsBackAsWritten()
 {
     const QString first = original("eins, zwei.jpg");
     const QString second = original("drei.jpg");
@@ -504,7 +504,7 @@ void TestCommandLine::csvReadsBackAsWritten()
         QStringList({ "Elektro", "BR 103", "103 245", " Mainz", "1999-12-31", "Zeile 1\nZeile 2", "0", "" }));
 }
 
-void TestCommandLine::htmlIsWellFormedAndComplete()
+void tst_CommandLine::htmlIsWellFormedAndComplete()
 {
     {
         Collection c;
@@ -549,7 +549,7 @@ void TestCommandLine::htmlIsWellFormedAndComplete()
     QCOMPARE(numberPageWithBoth, 1);
 }
 
-void TestCommandLine::snapshotOnlyAfterCollectionChanged()
+void tst_CommandLine::snapshotOnlyAfterCollectionChanged()
 {
     TestSupport::openFreshDatabase();
     QDir().mkpath(SessionSnapshot::folder());
@@ -587,5 +587,5 @@ void TestCommandLine::snapshotOnlyAfterCollectionChanged()
     TestSupport::closeDatabase();
 }
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+QTEST_GUILESS_MAIN(tst_CommandLine)
 #include "tst_CommandLine.moc"

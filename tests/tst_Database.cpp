@@ -244,5 +244,6 @@ void tst_Database::unwritableDataDirectoryIsReported()
     QVERIFY(!QFile::exists("Data/ravobas.dat"));
 }
 
+// Startup::openStorage() tells of a failed open in a message box, a widget.
 QTEST_MAIN(tst_Database)
 #include "tst_Database.moc"

@@ -145,5 +145,5 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
     QCOMPARE(storedTableTexts(), Database::createStatements());
 }
 
-QTEST_MAIN(tst_DatabaseIndexes)
+QTEST_GUILESS_MAIN(tst_DatabaseIndexes)
 #include "tst_DatabaseIndexes.moc"

@@ -6,7 +6,7 @@
 // The package `make deb` built, unpacked with dpkg-deb -x as dpkg would
 // install it, and run from there through its launcher, without a display.
 // Skipped while no package has been built in this build folder.
-class TestDebPackage : public QObject {
+class tst_DebPackage : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -25,7 +25,7 @@ private:
     QString m_launcher;
 };
 
-TestDebPackage::Run TestDebPackage::run(const QString& program, const QStringList& arguments)
+tst_DebPackage::Run tst_DebPackage::run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -44,7 +44,7 @@ TestDebPackage::Run TestDebPackage::run(const QString& program, const QStringLis
     return result;
 }
 
-void TestDebPackage::initTestCase()
+void tst_DebPackage::initTestCase()
 {
     const QDir build(qEnvironmentVariable("RAVO_BUILD_DIR"));
     const QStringList packages = build.entryList({ "ravo-app_*.deb" }, QDir::Files, QDir::Time);
@@ -56,7 +56,7 @@ void TestDebPackage::initTestCase()
     m_launcher = m_root.filePath("usr/bin/ravo-app");
 }
 
-void TestDebPackage::metainfoValidates()
+void tst_DebPackage::metainfoValidates()
 {
     const QStringList files = QDir(m_root.filePath("usr/share/metainfo")).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
@@ -70,7 +70,7 @@ void TestDebPackage::metainfoValidates()
     QCOMPARE(QImage(m_root.filePath("usr/share/icons/hicolor/256x256/apps/ravo-app.png")).size(), QSize(256, 256));
 }
 
-void TestDebPackage::runsFromThePackage()
+void tst_DebPackage::runsFromThePackage()
 {
     const Run version = run(m_launcher, { "--version" });
     QVERIFY2(version.status == 0, qPrintable(version.err));
@@ -95,5 +95,5 @@ void TestDebPackage::runsFromThePackage()
     QVERIFY2(found.out.contains("niemand.jpg"), qPrintable(found.out));
 }
 
-QTEST_GUILESS_MAIN(TestDebPackage)
+QTEST_GUILESS_MAIN(tst_DebPackage)
 #include "tst_DebPackage.moc"

@@ -41,10 +41,7 @@ QObject* locate(QWidget* dialog, const QString& what)
         return nullptr;
     }
     if (kind == "button" || kind == "box") {
-        QPushButton* button = nullptr;
-        for (QPushButton* candidate : dialog->findChildren<QPushButton*>())
-            if (QString(candidate->text()).remove('&') == name)
-                button = candidate;
+        QPushButton* button = FormControls::button(dialog, name);
         return kind == "box" && button ? button->parentWidget() : button;
     }
     if (kind == "group") {

@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 
 using namespace CollectionFixture;
+using FormControls::button;
 using FormControls::clickRow;
 using FormControls::table;
 
@@ -161,15 +162,6 @@ QSize fitted(const QSize& source, int side, int height)
 {
     const auto size = LocPictureForm::fitSize(source.width(), source.height(), side, height);
     return ImageFile::pixelSize(size.first, size.second);
-}
-
-QPushButton* button(QWidget* form, const QString& text)
-{
-    for (QPushButton* candidate : form->findChildren<QPushButton*>()) {
-        if (QString(candidate->text()).remove('&') == text)
-            return candidate;
-    }
-    return nullptr;
 }
 
 // A 16 x 16 progressive grey JPEG whose frame header claims size and the

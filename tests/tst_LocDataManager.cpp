@@ -472,5 +472,5 @@ void tst_LocDataManager::failedDeletionKeepsRowsAndCopies()
     QCOMPARE(rowsOfEntry(1), 0);
 }
 
-QTEST_MAIN(tst_LocDataManager)
+QTEST_GUILESS_MAIN(tst_LocDataManager)
 #include "tst_LocDataManager.moc"

@@ -77,7 +77,7 @@ int groupButtons(PictureScrollList& list)
 
 }
 
-class TestLocGroupForm : public QObject {
+class tst_LocGroupForm : public QObject {
     Q_OBJECT
 
 private slots:
@@ -116,20 +116,20 @@ private:
     std::unique_ptr<TempWorkDir> m_dir;
 };
 
-void TestLocGroupForm::init()
+void tst_LocGroupForm::init()
 {
     m_dir = std::make_unique<TempWorkDir>();
     TestSupport::openFreshDatabase();
     TestSupport::installRuntimeFiles();
 }
 
-void TestLocGroupForm::cleanup()
+void tst_LocGroupForm::cleanup()
 {
     TestSupport::closeDatabase();
     m_dir.reset();
 }
 
-void TestLocGroupForm::groupWindowLayout()
+void tst_LocGroupForm::groupWindowLayout()
 {
     addGroup("Ellok");
     PictureScrollList list(nullptr);
@@ -167,7 +167,7 @@ void TestLocGroupForm::groupWindowLayout()
     QVERIFY(preview->optimizationFlags() & QGraphicsView::DontAdjustForAntialiasing);
 }
 
-void TestLocGroupForm::buttonEnabling()
+void tst_LocGroupForm::buttonEnabling()
 {
     addGroup("Dampflok");
     PictureScrollList list(nullptr);
@@ -193,7 +193,7 @@ void TestLocGroupForm::buttonEnabling()
     QVERIFY(!button(&form, "Speichern")->isEnabled());
 }
 
-void TestLocGroupForm::addGroupWithPicture_data()
+void tst_LocGroupForm::addGroupWithPicture_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
@@ -210,7 +210,7 @@ void TestLocGroupForm::addGroupWithPicture_data()
     QTest::newRow("emoji before the cut") << QString(36, 'a') + loco + "bc" << QString(36, 'a') + loco;
 }
 
-void TestLocGroupForm::addGroupWithPicture()
+void tst_LocGroupForm::addGroupWithPicture()
 {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
@@ -246,7 +246,7 @@ void TestLocGroupForm::addGroupWithPicture()
     QTRY_COMPARE(groupButtons(list), 1);
 }
 
-void TestLocGroupForm::cancelPictureForm_data()
+void tst_LocGroupForm::cancelPictureForm_data()
 {
     QTest::addColumn<bool>("storedBefore");
     QTest::newRow("first picture") << false;
@@ -254,7 +254,7 @@ void TestLocGroupForm::cancelPictureForm_data()
 }
 
 // A cancelled picture form stores nothing and keeps what was pending.
-void TestLocGroupForm::cancelPictureForm()
+void tst_LocGroupForm::cancelPictureForm()
 {
     QFETCH(bool, storedBefore);
     PictureScrollList list(nullptr);
@@ -282,14 +282,14 @@ void TestLocGroupForm::cancelPictureForm()
     }
 }
 
-void TestLocGroupForm::exchangePicture_data()
+void tst_LocGroupForm::exchangePicture_data()
 {
     QTest::addColumn<bool>("store");
     QTest::newRow("new picture stored") << true;
     QTest::newRow("picture form closed") << false;
 }
 
-void TestLocGroupForm::exchangePicture()
+void tst_LocGroupForm::exchangePicture()
 {
     QFETCH(bool, store);
     const QString former = writeGroupPicture("former.png", 300, 200);
@@ -330,7 +330,7 @@ void TestLocGroupForm::exchangePicture()
     QCOMPARE(static_cast<QGraphicsPixmapItem*>(items.first())->pixmap().size(), QSize(400, 300));
 }
 
-void TestLocGroupForm::preview_data()
+void tst_LocGroupForm::preview_data()
 {
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QSize>("shown");
@@ -342,7 +342,7 @@ void TestLocGroupForm::preview_data()
     QTest::newRow("portrait") << QSize(1200, 1600) << QSize(300, 400) << QPointF(60, 10);
 }
 
-void TestLocGroupForm::preview()
+void tst_LocGroupForm::preview()
 {
     QFETCH(QSize, picture);
     QFETCH(QSize, shown);
@@ -363,14 +363,14 @@ void TestLocGroupForm::preview()
     QCOMPARE(item->pos(), position);
 }
 
-void TestLocGroupForm::unreadablePicture_data()
+void tst_LocGroupForm::unreadablePicture_data()
 {
     QTest::addColumn<bool>("removed");
     QTest::newRow("file removed from disk") << true;
     QTest::newRow("file no longer an image") << false;
 }
 
-void TestLocGroupForm::unreadablePicture()
+void tst_LocGroupForm::unreadablePicture()
 {
     QFETCH(bool, removed);
     addGroup("A", writeGroupPicture("a.png", 300, 200));
@@ -401,7 +401,7 @@ void TestLocGroupForm::unreadablePicture()
     QVERIFY(previewItems(&form).isEmpty());
 }
 
-void TestLocGroupForm::deleteGroup_data()
+void tst_LocGroupForm::deleteGroup_data()
 {
     QTest::addColumn<bool>("withSeries");
     QTest::addColumn<QString>("answer");
@@ -417,7 +417,7 @@ void TestLocGroupForm::deleteGroup_data()
                                          << "Gruppe entfernen" << false;
 }
 
-void TestLocGroupForm::deleteGroup()
+void tst_LocGroupForm::deleteGroup()
 {
     QFETCH(bool, withSeries);
     QFETCH(QString, answer);
@@ -456,7 +456,7 @@ void TestLocGroupForm::deleteGroup()
         QVERIFY2(button(&form, action)->isEnabled() != deleted, qPrintable(action));
 }
 
-void TestLocGroupForm::failedInsert()
+void tst_LocGroupForm::failedInsert()
 {
     TestSupport::exec("CREATE TRIGGER ro BEFORE INSERT ON locomotive BEGIN SELECT RAISE(ABORT, 'read-only'); END");
     PictureScrollList list(nullptr);
@@ -482,7 +482,7 @@ void TestLocGroupForm::failedInsert()
     QVERIFY(!button(&form, "Bild zuweisen")->isEnabled());
 }
 
-void TestLocGroupForm::failedUpdate()
+void tst_LocGroupForm::failedUpdate()
 {
     const QString former = writeGroupPicture("former.png", 300, 200);
     const int groupId = addGroup("Ellok", former);
@@ -504,7 +504,7 @@ void TestLocGroupForm::failedUpdate()
     QCOMPARE(listed(table(&form), 2), QStringList { former });
 }
 
-void TestLocGroupForm::failedDelete()
+void tst_LocGroupForm::failedDelete()
 {
     addGroup("Ellok");
     TestSupport::exec("CREATE TRIGGER ro BEFORE DELETE ON locomotive BEGIN SELECT RAISE(ABORT, 'read-only'); END");
@@ -525,7 +525,7 @@ void TestLocGroupForm::failedDelete()
     QVERIFY(!button(&form, "Gruppe entfernen")->isEnabled());
 }
 
-void TestLocGroupForm::seriesOfCurrentGroup()
+void tst_LocGroupForm::seriesOfCurrentGroup()
 {
     addSeries("E 10", addGroup("A"));
     addSeries("V 200", addGroup("B"));
@@ -547,7 +547,7 @@ void TestLocGroupForm::seriesOfCurrentGroup()
     QCOMPARE(shown, QStringList { "V 200" });
 }
 
-void TestLocGroupForm::moveWindow_data()
+void tst_LocGroupForm::moveWindow_data()
 {
     QTest::addColumn<QStringList>("groups");
     QTest::addColumn<QStringList>("offered");
@@ -556,7 +556,7 @@ void TestLocGroupForm::moveWindow_data()
 }
 
 // The series' own group "B" is never offered as a target.
-void TestLocGroupForm::moveWindow()
+void tst_LocGroupForm::moveWindow()
 {
     QFETCH(QStringList, groups);
     QFETCH(QStringList, offered);
@@ -590,7 +590,7 @@ void TestLocGroupForm::moveWindow()
     QCOMPARE(view->horizontalHeader()->isVisible(), !offered.isEmpty());
 }
 
-void TestLocGroupForm::moveToGroup_data()
+void tst_LocGroupForm::moveToGroup_data()
 {
     QTest::addColumn<QString>("pressed");
     QTest::addColumn<bool>("readOnly");
@@ -600,7 +600,7 @@ void TestLocGroupForm::moveToGroup_data()
     QTest::newRow("update fails") << "Speichern" << true << false;
 }
 
-void TestLocGroupForm::moveToGroup()
+void tst_LocGroupForm::moveToGroup()
 {
     QFETCH(QString, pressed);
     QFETCH(bool, readOnly);
@@ -634,7 +634,7 @@ void TestLocGroupForm::moveToGroup()
 
 // Name typed and picture chosen: Enter in the name field neither closes
 // the form nor loses the group.
-void TestLocGroupForm::enterKeepsTheTypedGroup()
+void tst_LocGroupForm::enterKeepsTheTypedGroup()
 {
     PictureScrollList list(nullptr);
     LocGroupForm form(&list, nullptr);
@@ -658,7 +658,7 @@ void TestLocGroupForm::enterKeepsTheTypedGroup()
     QCOMPARE(TestSupport::scalar("SELECT name FROM locomotive").toString(), QString("Ellok"));
 }
 
-void TestLocGroupForm::copiesNoRowNamesGo_data()
+void tst_LocGroupForm::copiesNoRowNamesGo_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("way");
@@ -686,7 +686,7 @@ void TestLocGroupForm::copiesNoRowNamesGo_data()
 // After the form closes, every copy in the group picture folder is one
 // that a row names: the copies of pictures that never reached a group go.
 // files counts the copies beside the group's earlier picture, which stays.
-void TestLocGroupForm::copiesNoRowNamesGo()
+void tst_LocGroupForm::copiesNoRowNamesGo()
 {
     QFETCH(QString, steps);
     QFETCH(QString, way);
@@ -748,7 +748,7 @@ void TestLocGroupForm::copiesNoRowNamesGo()
     QVERIFY(QFile::exists(AuxFolder + "former.png"));
 }
 
-void TestLocGroupForm::refreshAsksForTheRowAgain_data()
+void tst_LocGroupForm::refreshAsksForTheRowAgain_data()
 {
     QTest::addColumn<QString>("action");
     QTest::newRow("picture assigned") << "assign";
@@ -759,7 +759,7 @@ void TestLocGroupForm::refreshAsksForTheRowAgain_data()
 
 // Every refresh makes row 0 current whatever the user clicked, so the
 // buttons that act on a row wait for the next click.
-void TestLocGroupForm::refreshAsksForTheRowAgain()
+void tst_LocGroupForm::refreshAsksForTheRowAgain()
 {
     QFETCH(QString, action);
     addGroup("A", writeGroupPicture("a.png", 300, 200));
@@ -794,5 +794,5 @@ void TestLocGroupForm::refreshAsksForTheRowAgain()
     QVERIFY(button(&form, "Bild austauschen")->isEnabled());
 }
 
-QTEST_MAIN(TestLocGroupForm)
+QTEST_MAIN(tst_LocGroupForm)
 #include "tst_LocGroupForm.moc"

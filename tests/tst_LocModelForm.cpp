@@ -28,7 +28,7 @@ QLineEdit* nameField(QWidget* form)
 
 }
 
-class TestLocModelForm : public QObject {
+class tst_LocModelForm : public QObject {
     Q_OBJECT
 
 private slots:
@@ -52,14 +52,14 @@ private:
     std::unique_ptr<TempWorkDir> m_dir;
 };
 
-void TestLocModelForm::init()
+void tst_LocModelForm::init()
 {
     m_dir = std::make_unique<TempWorkDir>();
     TestSupport::openFreshDatabase();
     TestSupport::installRuntimeFiles();
 }
 
-void TestLocModelForm::cleanup()
+void tst_LocModelForm::cleanup()
 {
     TestSupport::closeDatabase();
     m_dir.reset();
@@ -67,7 +67,7 @@ void TestLocModelForm::cleanup()
 
 // A group without series: the empty table keeps its header until the
 // first refresh.
-void TestLocModelForm::windowLayout()
+void tst_LocModelForm::windowLayout()
 {
     LocModelForm form(addGroup("Ellok"), nullptr);
     form.show();
@@ -96,7 +96,7 @@ void TestLocModelForm::windowLayout()
     QVERIFY(view->isColumnHidden(2));
 }
 
-void TestLocModelForm::buttonEnabling()
+void tst_LocModelForm::buttonEnabling()
 {
     const int groupId = addGroup("Ellok");
     addSeries("E 10", groupId);
@@ -117,7 +117,7 @@ void TestLocModelForm::buttonEnabling()
     QVERIFY(!button(&form, "Speichern")->isEnabled());
 }
 
-void TestLocModelForm::addNewSeries_data()
+void tst_LocModelForm::addNewSeries_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
@@ -135,7 +135,7 @@ void TestLocModelForm::addNewSeries_data()
 
 // The new series is listed under its group only and can be looked up by id
 // at once, through the data layer's cache.
-void TestLocModelForm::addNewSeries()
+void tst_LocModelForm::addNewSeries()
 {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
@@ -161,7 +161,7 @@ void TestLocModelForm::addNewSeries()
     QVERIFY(!button(&form, "Speichern")->isEnabled());
 }
 
-void TestLocModelForm::moveSeries_data()
+void tst_LocModelForm::moveSeries_data()
 {
     QTest::addColumn<QString>("pressed");
     QTest::addColumn<bool>("moved");
@@ -169,7 +169,7 @@ void TestLocModelForm::moveSeries_data()
     QTest::newRow("move window closed") << "Schliessen" << false;
 }
 
-void TestLocModelForm::moveSeries()
+void tst_LocModelForm::moveSeries()
 {
     QFETCH(QString, pressed);
     QFETCH(bool, moved);
@@ -204,7 +204,7 @@ void TestLocModelForm::moveSeries()
     QVERIFY(!button(&form, "Baureihe entfernen")->isEnabled());
 }
 
-void TestLocModelForm::deleteSeries_data()
+void tst_LocModelForm::deleteSeries_data()
 {
     QTest::addColumn<bool>("withEntry");
     QTest::addColumn<QString>("answer");
@@ -222,7 +222,7 @@ void TestLocModelForm::deleteSeries_data()
 
 // The group's only series: removing it empties the table, whose header
 // then hides.
-void TestLocModelForm::deleteSeries()
+void tst_LocModelForm::deleteSeries()
 {
     QFETCH(bool, withEntry);
     QFETCH(QString, answer);
@@ -256,7 +256,7 @@ void TestLocModelForm::deleteSeries()
     QCOMPARE(button(&form, "Baureihe entfernen")->isEnabled(), !deleted);
 }
 
-void TestLocModelForm::failedInsert()
+void tst_LocModelForm::failedInsert()
 {
     const int groupId = addGroup("Ellok");
     TestSupport::exec("CREATE TRIGGER ro BEFORE INSERT ON loc_model BEGIN SELECT RAISE(ABORT, 'read-only'); END");
@@ -277,7 +277,7 @@ void TestLocModelForm::failedInsert()
     QVERIFY(!button(&form, "Speichern")->isEnabled());
 }
 
-void TestLocModelForm::failedDelete()
+void tst_LocModelForm::failedDelete()
 {
     const int groupId = addGroup("Ellok");
     addSeries("E 10", groupId);
@@ -299,7 +299,7 @@ void TestLocModelForm::failedDelete()
     QVERIFY(!button(&form, "Baureihe entfernen")->isEnabled());
 }
 
-void TestLocModelForm::enterKeepsTheTypedName()
+void tst_LocModelForm::enterKeepsTheTypedName()
 {
     LocModelForm form(addGroup("Ellok"), nullptr);
     form.show();
@@ -317,7 +317,7 @@ void TestLocModelForm::enterKeepsTheTypedName()
 
 // The insert reads the table again; its current row is then no longer the
 // one the user clicked.
-void TestLocModelForm::addingAsksForTheRowAgain()
+void tst_LocModelForm::addingAsksForTheRowAgain()
 {
     const int groupId = addGroup("Ellok");
     addSeries("E 10", groupId);
@@ -335,5 +335,5 @@ void TestLocModelForm::addingAsksForTheRowAgain()
     QVERIFY(button(&form, "Baureihe verschieben")->isEnabled());
 }
 
-QTEST_MAIN(TestLocModelForm)
+QTEST_MAIN(tst_LocModelForm)
 #include "tst_LocModelForm.moc"

@@ -97,10 +97,7 @@ void tst_OptionDialog::looksAsDesigned()
     QCOMPARE(itemsOf(buddyOf<QComboBox>(&dialog, "nur mit Bilder:")), QStringList({ "nein alle", "ja" }));
     QCOMPARE(itemsOf(buddyOf<QComboBox>(&dialog, "Sortierung:")), QStringList({ "Datum", "Nummer", "Ort" }));
 
-    QPushButton* search = nullptr;
-    for (QPushButton* button : dialog.findChildren<QPushButton*>())
-        if (button->text() == "Suchen")
-            search = button;
+    QPushButton* search = FormControls::button(&dialog, "Suchen");
     QVERIFY(search && search->isDefault());
 }
 

@@ -732,9 +732,9 @@ void tst_StorageFaults::readOnlyDatabaseStartsAndReportsItsSettings()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->findChildren<PictureItem*>().size(), 2);
-    for (QAction* action : window->findChildren<QAction*>())
-        if (action->text() == "schwarz")
-            action->trigger();
+    QAction* black = FormControls::action(window.get(), "schwarz");
+    QVERIFY(black);
+    black->trigger();
     QCOMPARE(ColorSetting::instance()->colorScheme().background(), QColor(Qt::black));
 
     debugMessages.clear();

@@ -514,6 +514,9 @@ QString header(QWidget* query)
 // directory to the second start: groups with pictures, a series, captured
 // sightings with photos, both listings, the number view, the background,
 // editing and deleting from tiles, moving a series, quitting, starting again.
+// Each step is a test function that goes on from where the one before left
+// the program (QtTest runs them in the order declared); after a failed step
+// the rest are skipped, so the failure names its step.
 class tst_Tour : public QObject {
     Q_OBJECT
 
@@ -521,10 +524,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 
-    void wholeProgram();
-
-private:
     void startInEmptyDirectory();
     void createGroupWithSeries();
     void captureSightings();
@@ -539,12 +540,12 @@ private:
     void quitWithCtrlQ();
     void startAgain();
 
+private:
     void start();
     void openGroupWindow(ModalAnswerer& answerer);
     void pressGroupPicture();
     void search(const Choices& choices, const QString& screen = QString());
     void pickBackground(const QString& colour);
-    QToolButton* toolButton(const QString& actionText) const;
     QToolButton* backgroundButton() const;
 
     std::unique_ptr<TempWorkDir> m_work;
@@ -553,6 +554,7 @@ private:
     std::unique_ptr<ApplWindow> m_window;
     QStringList m_deletedCopies;
     QStringList m_photos;
+    QString m_failedStep;
 };
 
 void tst_Tour::initTestCase()
@@ -560,7 +562,7 @@ void tst_Tour::initTestCase()
     // As the program's start registers them: the tool bars' icons.
     Q_INIT_RESOURCE(resources);
     // A failed check inside an answer returns before its dialog is closed;
-    // closing what is still open ends the tour with the failure at once
+    // closing what is still open ends the step with the failure at once
     // instead of waiting for the watchdog.
     connect(&m_closer, &QTimer::timeout, this, [] {
         if (QTest::currentTestFailed())
@@ -568,33 +570,27 @@ void tst_Tour::initTestCase()
                 dialog->reject();
     });
     m_closer.start(10);
-}
-
-void tst_Tour::init()
-{
     m_work = std::make_unique<TempWorkDir>();
     UserPrompt::install(&m_prompt);
 }
 
+void tst_Tour::init()
+{
+    if (!m_failedStep.isEmpty())
+        QSKIP(qPrintable("the tour stopped at " + m_failedStep));
+}
+
 void tst_Tour::cleanup()
+{
+    if (QTest::currentTestFailed() && m_failedStep.isEmpty())
+        m_failedStep = QTest::currentTestFunction();
+}
+
+void tst_Tour::cleanupTestCase()
 {
     m_window.reset();
     TestSupport::closeDatabase();
     m_work.reset();
-}
-
-void tst_Tour::wholeProgram()
-{
-    const QList<void (tst_Tour::*)()> steps { &tst_Tour::startInEmptyDirectory, &tst_Tour::createGroupWithSeries,
-        &tst_Tour::captureSightings, &tst_Tour::listEveryEntry, &tst_Tour::pageThroughPhotos,
-        &tst_Tour::listEachNumberOnce, &tst_Tour::numberViewAndBack, &tst_Tour::blackBackground,
-        &tst_Tour::editFromTile, &tst_Tour::deleteFromTile, &tst_Tour::moveSeriesAndRemoveGroup,
-        &tst_Tour::quitWithCtrlQ, &tst_Tour::startAgain };
-    for (auto step : steps) {
-        (this->*step)();
-        if (QTest::currentTestFailed())
-            return;
-    }
 }
 
 // Directories, database and main window, in the order of the program's start.
@@ -608,15 +604,6 @@ void tst_Tour::start()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-QToolButton* tst_Tour::toolButton(const QString& actionText) const
-{
-    for (QToolBar* bar : m_window->findChildren<QToolBar*>())
-        for (QAction* action : bar->actions())
-            if (action->text() == actionText)
-                return qobject_cast<QToolButton*>(bar->widgetForAction(action));
-    return nullptr;
-}
-
 QToolButton* tst_Tour::backgroundButton() const
 {
     for (QToolButton* button : m_window->findChildren<QToolButton*>())
@@ -628,7 +615,7 @@ QToolButton* tst_Tour::backgroundButton() const
 // "Baureihe-Gruppen bearbeiten" in the tool bar; the answers are queued.
 void tst_Tour::openGroupWindow(ModalAnswerer& answerer)
 {
-    QToolButton* groups = toolButton("Baureihe-Gruppen bearbeiten");
+    QToolButton* groups = toolButton(m_window.get(), "Baureihe-Gruppen bearbeiten");
     QVERIFY(groups);
     QTest::mouseClick(groups, Qt::LeftButton);
     QVERIFY(answerer.waitUntilAnswered());

@@ -36,14 +36,6 @@ ApplWindow* mainWindow()
     return nullptr;
 }
 
-QAction* actionNamed(QWidget* window, const QString& text)
-{
-    for (QAction* action : window->findChildren<QAction*>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
-
 QString photoPath()
 {
     return QDir::current().absoluteFilePath(CrashCollection::Photo);
@@ -114,7 +106,7 @@ void CrashAction::run()
     m_completed = (this->*m_drive)(window);
     if (!m_countsExit)
         StepCounter::disarm();
-    actionNamed(window, "Beenden")->trigger();
+    FormControls::action(window, "Beenden")->trigger();
 }
 
 bool CrashAction::fail(const QString& why)
@@ -246,7 +238,7 @@ bool CrashAction::addGroup(QWidget* window)
         done = press(form, "Bild zuweisen") && done && press(form, "Speichern") && press(form, "Schliessen");
     });
     answerPictureForm(answerer, done);
-    actionNamed(window, "Baureihe-Gruppen bearbeiten")->trigger();
+    FormControls::action(window, "Baureihe-Gruppen bearbeiten")->trigger();
     return (answerer.pending() == 0 || fail("a dialog of the group form did not appear")) && done;
 }
 
@@ -263,7 +255,7 @@ bool CrashAction::deleteGroup(QWidget* window)
         done = press(form, "Gruppe entfernen") && done && press(form, "Schliessen");
     });
     answerer.act([&](QWidget* box) { done = confirmArmed(box); });
-    actionNamed(window, "Baureihe-Gruppen bearbeiten")->trigger();
+    FormControls::action(window, "Baureihe-Gruppen bearbeiten")->trigger();
     return (answerer.pending() == 0 || fail("no confirmation appeared")) && done;
 }
 
@@ -271,7 +263,7 @@ bool CrashAction::deleteGroup(QWidget* window)
 // comes from the colour menu. All four are written when the program ends.
 bool CrashAction::changeSettings(QWidget* window)
 {
-    QAction* black = actionNamed(window, "schwarz");
+    QAction* black = FormControls::action(window, "schwarz");
     if (!black)
         return fail("no colour \"schwarz\"");
     black->trigger();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include <QDate>
 #include <QDebug>
 #include <QSqlDatabase>
@@ -9,6 +11,8 @@
 #include <QVariant>
 
 // Rows of a small collection, written straight into the open database.
+// Every value is bound, so names, numbers and places keep apostrophes,
+// quotes, '%' and characters outside the BMP as typed.
 namespace CollectionFixture {
 
 inline int insert(const QString& sql, const QVariantList& values)
@@ -40,6 +44,13 @@ inline int addEntry(int seriesId, const QString& number, const QString& place, c
         { number, seriesId, place, comment, start, seen });
 }
 
+// An entry whose start and sighting fall on one day.
+inline int addEntry(int seriesId, const QString& number, const QDate& date, const QString& place = "Bern",
+    const QString& comment = "Kommentar")
+{
+    return addEntry(seriesId, number, place, comment, date, date);
+}
+
 inline int addPicture(int entryId, const QString& auxPath, const QString& origPath = QString())
 {
     return insert("INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) "
@@ -47,13 +58,36 @@ inline int addPicture(int entryId, const QString& auxPath, const QString& origPa
         { auxPath, origPath, entryId });
 }
 
+// A picture row whose copy "./Data/Pictures/Folder001/copy<id>.jpg" is
+// written as a JPEG of width x height; with writeCopy false the row names a
+// file that does not exist.
+inline int addPicture(int entryId, int width, int height, bool writeCopy = true)
+{
+    const int id = insert(
+        "INSERT INTO loc_picture (pictHeight, pictWidth, locpictureid) VALUES (?, ?, ?)", { height, width, entryId });
+    const QString copy = QString("./Data/Pictures/Folder001/copy%1.jpg").arg(id);
+    insert("UPDATE loc_picture SET pictAuxPath = ?, pictOrigPath = ? WHERE id = ?",
+        { copy, QString("/photos/own%1.jpg").arg(id), id });
+    if (writeCopy)
+        TestSupport::writeImage(copy, width, height);
+    return id;
+}
+
+// Many rows in one transaction, so that large fixtures stay fast.
+template <typename Fill> void inTransaction(Fill fill)
+{
+    QSqlDatabase::database().transaction();
+    fill();
+    QSqlDatabase::database().commit();
+}
+
 // count entries numbered "1", "2", ... seen on consecutive days.
 inline void addEntries(int seriesId, int count)
 {
-    QSqlDatabase::database().transaction();
-    for (int i = 1; i <= count; ++i)
-        addEntry(seriesId, QString::number(i), "Ort", "Kommentar", QDate(2001, 1, 1).addDays(i));
-    QSqlDatabase::database().commit();
+    inTransaction([&] {
+        for (int i = 1; i <= count; ++i)
+            addEntry(seriesId, QString::number(i), "Ort", "Kommentar", QDate(2001, 1, 1).addDays(i));
+    });
 }
 
 }

@@ -1,20 +1,58 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QStringList>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
-// Push buttons found by their text and table rows clicked by what they show.
+// Buttons and actions found by their text and table rows clicked by what
+// they show.
 namespace FormControls {
 
-inline QPushButton* button(QWidget* window, const QString& text)
+// A button's text as the user reads it, without the '&' of its shortcut.
+inline QString shownText(const QAbstractButton* button)
 {
-    for (QPushButton* candidate : window->findChildren<QPushButton*>())
+    return QString(button->text()).remove('&');
+}
+
+// The button that shows text; a visible one before a hidden one, nullptr
+// when there is none.
+template <class Button = QPushButton> Button* button(QWidget* window, const QString& text)
+{
+    Button* hidden = nullptr;
+    for (Button* candidate : window->findChildren<Button*>()) {
+        if (shownText(candidate) != text)
+            continue;
+        if (candidate->isVisible())
+            return candidate;
+        if (!hidden)
+            hidden = candidate;
+    }
+    return hidden;
+}
+
+// The action that shows text, wherever the window holds it.
+inline QAction* action(QWidget* window, const QString& text)
+{
+    for (QAction* candidate : window->findChildren<QAction*>())
         if (candidate->text() == text)
             return candidate;
+    return nullptr;
+}
+
+// The tool bar button of the action that shows actionText.
+inline QToolButton* toolButton(QWidget* window, const QString& actionText)
+{
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        for (QAction* candidate : bar->actions())
+            if (candidate->text() == actionText)
+                return qobject_cast<QToolButton*>(bar->widgetForAction(candidate));
     return nullptr;
 }
 

@@ -1,26 +1,20 @@
 #include "support/ModalAnswerer.h"
 
+#include "support/FormControls.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTest>
 
-static QString plainText(const QString& text)
-{
-    QString plain = text;
-    return plain.remove('&');
-}
-
 bool clickButton(QWidget* parent, const QString& text)
 {
-    for (QAbstractButton* button : parent->findChildren<QAbstractButton*>()) {
-        if (plainText(button->text()) == text && button->isVisible()) {
-            button->click();
-            return true;
-        }
-    }
-    return false;
+    QAbstractButton* found = FormControls::button<QAbstractButton>(parent, text);
+    if (!found || !found->isVisible())
+        return false;
+    found->click();
+    return true;
 }
 
 ModalAnswerer::ModalAnswerer()
@@ -90,7 +84,7 @@ void ModalAnswerer::answer(QWidget* modal, const std::function<void(QWidget*)>& 
         record.text = box->text();
     for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
         if (button->isVisible())
-            record.buttons.append(plainText(button->text()));
+            record.buttons.append(FormControls::shownText(button));
     seen.append(record);
     // Runs from the event loop, not from this timer, so that a dialog the
     // action opens is polled and answered in its turn.
