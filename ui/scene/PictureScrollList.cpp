@@ -4,6 +4,7 @@
 #include "ui/scene/PictureItem.h"
 
 #include <QGridLayout>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 namespace {
@@ -45,14 +46,16 @@ void PictureScrollList::fill(const QList<QSqlRecord>& groups)
     setLayout(m_grid);
 }
 
-// The pictures are decoded side by side on the pool's threads, each button
-// then gets its own in the list's order.
+// The pictures are decoded side by side, each button then gets its own in
+// the list's order. The threads are a pool of their own that ends with the
+// fill, so none stays idle beside the session after the start.
 void PictureScrollList::setIcons()
 {
     QStringList paths;
     for (const PictureItem* button : qAsConst(m_buttons))
         paths.append(button->picturePath());
-    const QList<QImage> images = QtConcurrent::blockingMapped(paths, &PictureItem::iconImage);
+    QThreadPool pool;
+    const QList<QImage> images = QtConcurrent::blockingMapped(&pool, paths, &PictureItem::iconImage);
     for (int i = 0; i < m_buttons.size(); ++i)
         m_buttons.at(i)->setIconImage(images.at(i));
 }
