@@ -2,12 +2,12 @@
 
 #include <QDir>
 
+// Names only, unsorted: a collection's picture root holds hundreds of
+// numbered folders, and a file information for each, sorted by name, would
+// cost every start for nothing. The filter lets only directories through.
 DirectoryLister::DirectoryLister(const QString& path)
+    : m_names(QDir(path).entryList(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::NoSort))
 {
-    const QFileInfoList entries = QDir(path).entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries)
-        if (entry.isDir())
-            m_names.append(entry.fileName());
 }
 
 void DirectoryLister::ensureSubdirectory(const QString& path, const QString& name) const

@@ -1,11 +1,12 @@
 #include "app/Startup.h"
 
 #include "app/DirectoryLister.h"
+#include "app/EarlyWork.h"
 #include "app/SessionEnd.h"
 #include "storage/CollectionLock.h"
 #include "storage/Database.h"
-#include "storage/UserPrompt.h"
 #include "storage/SessionSnapshot.h"
+#include "storage/UserPrompt.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/mainwindow/ApplWindow.h"
 
@@ -95,6 +96,7 @@ int runSession()
     static DialogPrompt prompt;
     UserPrompt::install(&prompt);
     SessionEnd sessionEnd;
+    EarlyWork earlyWork;
     CollectionLock lock;
     if (!openCollection(lock))
         return 1;
@@ -102,8 +104,7 @@ int runSession()
     SessionSnapshot snapshot;
     auto window = std::make_unique<ApplWindow>();
     sessionEnd.endsBy([&window] { window->closeAppl(); });
-    // Loaded when the platform first needs the icon, not before the window shows.
-    window->setWindowIcon(QIcon(":/images/Lok.png"));
+    window->setWindowIcon(earlyWork.windowIcon());
     window->show();
     const int status = QApplication::exec();
     sessionEnd.endsBy({});

@@ -109,6 +109,13 @@ void reportAndClose(QSqlDatabase& db, const QSqlError& error)
     UserPrompt::current()->warn("Database Error", error.text());
 }
 
+// Each holds only the rows its WHERE names, so that the start picture and
+// the picture count need not match the pattern against every row.
+const char* EntryCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry_copies ON loc_picture (id) "
+                               "WHERE pictAuxPath IS NULL OR pictAuxPath NOT LIKE '%AuxFolder%'";
+const char* OtherCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_other_copies ON loc_picture (id) "
+                               "WHERE pictAuxPath LIKE '%AuxFolder%'";
+
 QSqlError prepareConnection(QSqlDatabase& db)
 {
     QSqlQuery query(db);
@@ -121,8 +128,11 @@ QSqlError prepareConnection(QSqlDatabase& db)
 }
 
 // The lookups every page makes: an entry's pictures, a series' entries in
-// each listing order, and the sightings of one number. Added to any file at
-// open; a file with them stays readable by a build that never made them.
+// each listing order, and the sightings of one number; and for the start
+// view, the ids of the entry pictures in their order and the few copies the
+// picture count leaves out (group pictures, rows without a path). Added to
+// any file at open; a file with them stays readable by a build that never
+// made them.
 void addIndexes()
 {
     // One transaction: on a new file one sync to disk instead of four.
@@ -132,7 +142,8 @@ void addIndexes()
     for (const char* statement : { "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry ON loc_picture (locpictureid)",
              "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_date ON loc_seen (locseenid, locseendate)",
              "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_number ON loc_seen (locseenid, nummer, locseendate)",
-             "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_place ON loc_seen (locseenid, ort, locseendate)" })
+             "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_place ON loc_seen (locseenid, ort, locseendate)",
+             EntryCopiesIndex, OtherCopiesIndex })
         // A file without tables, or one another program is writing (each
         // statement would wait out the busy timeout), gets them next time.
         if (!query.exec(statement))

@@ -189,8 +189,10 @@ std::function<void(const QString&)>& beforeReadHook()
 // it changes nothing. A resource path (":/...") is left to QFile.
 bool openImageFile(const QString& path, QFile& file)
 {
-    if (path.startsWith(':'))
+    if (path.startsWith(':')) {
+        file.setFileName(path);
         return file.open(QIODevice::ReadOnly);
+    }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;

@@ -99,6 +99,8 @@ const char* SelectPicturesOfEntry = "SELECT * FROM loc_picture WHERE locpicturei
 // A row without a copy path is an entry picture whose copy cannot be read,
 // not a group picture.
 const char* EntryPicturesFilter = "(pictAuxPath IS NULL OR pictAuxPath NOT LIKE '%AuxFolder%')";
+// The rows that filter leaves out, counted over their own small index.
+const char* LeftOutPicturesCount = "(SELECT COUNT(*) FROM loc_picture WHERE pictAuxPath LIKE '%AuxFolder%')";
 
 }
 
@@ -118,9 +120,12 @@ int LocDataManager::countLocseen()
     return countOf("SELECT COUNT(*) FROM loc_seen ");
 }
 
+// The pictures the pattern leaves out (group pictures' copies) are few and have an index of their own; all rows are counted from
+// an index's pages. Matching the pattern against every row instead costs a
+// start of the window tens of milliseconds in a large collection.
 int LocDataManager::countLocPictures()
 {
-    return countOf(QString("SELECT COUNT(*) FROM loc_picture WHERE %1").arg(EntryPicturesFilter));
+    return countOf(QString("SELECT (SELECT COUNT(*) FROM loc_picture) - %1").arg(LeftOutPicturesCount));
 }
 
 int LocDataManager::countPicturesOfLocseen(int entryId)
@@ -197,11 +202,33 @@ void LocDataManager::getLocGroups(int groupId, QList<QSqlRecord>& list)
     appendMatching("SELECT * FROM locomotive ORDER BY name", "id", groupId, list);
 }
 
-// The row at position index, or the first row when index lies beyond the
-// last one; the database skips to it instead of handing over every row.
+// The row at position index in id order, the order of the table itself,
+// or the first row when index lies beyond the last one. Where the ids run
+// without a gap and the pattern leaves no row out, that row is the one with
+// the id at that distance from the first; otherwise the database skips to
+// it over the narrow index of the entry pictures' ids.
 void LocDataManager::getLocPictureAt(int index, QList<QSqlRecord>& list)
 {
-    const QString sql = QString("SELECT * FROM loc_picture WHERE %1 LIMIT 1 OFFSET %2").arg(EntryPicturesFilter);
+    QSqlQuery span;
+    if (!span.exec(QString("SELECT (SELECT COUNT(*) FROM loc_picture), (SELECT MIN(id) FROM loc_picture), "
+                           "(SELECT MAX(id) FROM loc_picture), %1")
+                       .arg(LeftOutPicturesCount))
+        || !span.next())
+        return;
+    const qint64 rows = span.value(0).toLongLong();
+    const qint64 first = span.value(1).toLongLong();
+    const qint64 last = span.value(2).toLongLong();
+    const qint64 leftOut = span.value(3).toLongLong();
+    span.finish();
+    if (rows == 0)
+        return;
+    if (leftOut == 0 && last - first + 1 == rows) {
+        const qint64 offset = index > 0 && index < rows ? index : 0;
+        appendRows(QString("SELECT * FROM loc_picture WHERE id = %1").arg(first + offset), list);
+        return;
+    }
+    const QString sql
+        = QString("SELECT * FROM loc_picture WHERE %1 ORDER BY id LIMIT 1 OFFSET %2").arg(EntryPicturesFilter);
     for (int offset : { qMax(index, 0), 0 }) {
         QSqlQuery query;
         const bool found = query.exec(sql.arg(offset)) && query.next();

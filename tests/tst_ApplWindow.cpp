@@ -16,6 +16,7 @@
 #include <QGraphicsView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -125,6 +126,7 @@ private slots:
     void widthStaysBetween600And1300();
     void startPicture_data();
     void startPicture();
+    void backgroundButtonShowsItsImageOverTheBand();
     void backgroundButtonBeforeAnyPickDoesNothing();
     void pickingTheCurrentColourOnlyChangesTheIcon();
     void backgroundChangeRebuilds_data();
@@ -308,6 +310,24 @@ void tst_ApplWindow::startPicture()
     }
     QCOMPARE(photo->imagePath(), QString("./Data/Pictures/Folder001/copy%1.jpg").arg(picture));
     QCOMPARE(photo->pos(), QPointF(550 - 375, 240));
+}
+
+// The compiled-in image, scaled into the upper 90 x 60 pixels, over the
+// band of the background colour.
+void tst_ApplWindow::backgroundButtonShowsItsImageOverTheBand()
+{
+    Q_INIT_RESOURCE(resources);
+    m_window = std::make_unique<ApplWindow>();
+    QPixmap expected(120, 80);
+    expected.fill(Qt::transparent);
+    QPainter painter(&expected);
+    painter.fillRect(QRect(0, 60, 88, 80), QColor(Qt::gray));
+    const QPixmap image(":/images/BGround.png");
+    QVERIFY(!image.isNull());
+    painter.drawPixmap(QRectF(0, 0, 90, 60), image, QRectF(0, 0, 100, 67));
+    painter.end();
+    const QImage shown = backgroundButton(m_window.get())->icon().pixmap(QSize(120, 80)).toImage();
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), expected.toImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 void tst_ApplWindow::backgroundButtonBeforeAnyPickDoesNothing()

@@ -110,6 +110,13 @@ void tst_DatabaseIndexes::pageReadsUseAnIndex_data()
     QTest::newRow("sightings of a number") << "SELECT COUNT(*) FROM loc_seen WHERE nummer = '460 001' AND "
                                               "locseenid = 3"
                                            << "idx_loc_seen_series_number";
+    QTest::newRow("pictures the picture count leaves out")
+        << "SELECT COUNT(*) FROM loc_picture WHERE pictAuxPath LIKE '%AuxFolder%'"
+        << "idx_loc_picture_other_copies";
+    QTest::newRow("start picture at a position")
+        << "SELECT * FROM loc_picture WHERE (pictAuxPath IS NULL OR pictAuxPath NOT LIKE '%AuxFolder%') ORDER BY id "
+           "LIMIT 1 OFFSET 5"
+        << "idx_loc_picture_entry_copies";
 }
 
 void tst_DatabaseIndexes::pageReadsUseAnIndex()
@@ -129,8 +136,8 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
     const QStringList before = storedTableTexts();
     QCOMPARE(before, Database::createStatements());
     QCOMPARE(indexNames(),
-        QStringList({ "idx_loc_picture_entry", "idx_loc_seen_series_date", "idx_loc_seen_series_number",
-            "idx_loc_seen_series_place" }));
+        QStringList({ "idx_loc_picture_entry", "idx_loc_picture_entry_copies", "idx_loc_picture_other_copies",
+            "idx_loc_seen_series_date", "idx_loc_seen_series_number", "idx_loc_seen_series_place" }));
     QVERIFY(m_prompt->messages.isEmpty());
 
     QList<QSqlRecord> pictures;
@@ -141,7 +148,7 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
     // Opening again finds them there and adds none.
     closeDatabase();
     QVERIFY(Database::openDatabase());
-    QCOMPARE(indexNames().size(), 4);
+    QCOMPARE(indexNames().size(), 6);
     QCOMPARE(storedTableTexts(), Database::createStatements());
 }
 

@@ -29,6 +29,7 @@ private slots:
     void groupsStandInNameOrder();
     void iconFitsTheLongerSide_data();
     void iconFitsTheLongerSide();
+    void eachButtonShowsItsOwnPicture();
     void onlyTheLeftButtonAsks_data();
     void onlyTheLeftButtonAsks();
     void groupWithoutSeriesSaysKeineDaten();
@@ -178,6 +179,35 @@ void tst_PictureScrollList::iconFitsTheLongerSide()
     }
     // With or without a picture, the group can be asked.
     askGroup(item, [](QWidget* dialog) { QVERIFY(clickButton(dialog, "Schliessen")); });
+}
+
+// The pictures are decoded side by side; each button still shows its own
+// group's picture, pixel for pixel as one decode after the other gives it.
+void tst_PictureScrollList::eachButtonShowsItsOwnPicture()
+{
+    QStringList paths;
+    for (int i = 0; i < 12; ++i) {
+        QString path;
+        if (i % 5 != 4) {
+            path = QString("./Data/Pictures/AuxFolder/group%1.jpg").arg(i);
+            const bool portrait = i % 2;
+            TestSupport::writeImage(path, portrait ? 300 + 11 * i : 640 - 13 * i, portrait ? 500 - 7 * i : 320 + 9 * i);
+        }
+        paths.append(path);
+        addGroup(QString("Gruppe %1").arg(i, 2, 10, QChar('0')), path);
+    }
+    PictureScrollList list(m_navigator.get());
+    const QList<PictureItem*> items = buttons(list);
+    QCOMPARE(items.size(), paths.size());
+    for (int i = 0; i < items.size(); ++i) {
+        const QImage expected = PictureItem::iconImage(paths.at(i));
+        QCOMPARE(items.at(i)->icon().isNull(), expected.isNull());
+        if (expected.isNull())
+            continue;
+        QCOMPARE(items.at(i)->icon().availableSizes(), QList<QSize>({ expected.size() }));
+        const QImage shown = items.at(i)->icon().pixmap(expected.size()).toImage();
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 void tst_PictureScrollList::onlyTheLeftButtonAsks_data()

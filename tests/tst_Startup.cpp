@@ -27,6 +27,7 @@ class tst_Startup : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -101,7 +102,7 @@ QStringList settingsRows()
 struct SessionResult {
     int status = -1;
     bool windowShown = false;
-    bool iconSet = false;
+    QList<QSize> iconSizes;
 };
 
 SessionResult runSession(const std::function<void()>& whileShown = {}, bool closeAfter = true)
@@ -114,7 +115,7 @@ SessionResult runSession(const std::function<void()>& whileShown = {}, bool clos
             if (!window || !window->isVisible())
                 continue;
             result.windowShown = true;
-            result.iconSet = !window->windowIcon().isNull();
+            result.iconSizes = window->windowIcon().availableSizes();
             if (whileShown)
                 whileShown();
             if (closeAfter)
@@ -192,6 +193,12 @@ ApplWindow* shownWindow()
     return nullptr;
 }
 
+}
+
+// The session's window icon is compiled in, as the program registers it.
+void tst_Startup::initTestCase()
+{
+    Q_INIT_RESOURCE(resources);
 }
 
 void tst_Startup::init()
@@ -279,7 +286,8 @@ void tst_Startup::firstStartCreatesDatabaseAndShowsWindow()
 
     QCOMPARE(session.status, 0);
     QVERIFY(session.windowShown);
-    QVERIFY(session.iconSet);
+    // The compiled-in application icon, at its own size.
+    QCOMPARE(session.iconSizes, QList<QSize>({ QSize(800, 800) }));
     QCOMPARE(directoryTree(), FullLayout);
     QVERIFY(QFile::exists("Data/ravobas.dat"));
     QCOMPARE(

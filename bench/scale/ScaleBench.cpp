@@ -25,6 +25,10 @@ const QList<int> Sizes = { 400, 4000, 40000 };
 const int DistinctPhotos = 32;
 const int StartupRuns = 15;
 const char* ScenesOption = "--scenes";
+// Only the start-ups of each size, without the scenes: a quick loop while
+// start-up work is measured. A folder named after it keeps the collections
+// (made there once) for a profiler's runs.
+const char* StartupOnlyOption = "--startup-only";
 
 QTextStream out(stdout);
 
@@ -184,7 +188,7 @@ int runScenes(int argc, char** argv)
     return 0;
 }
 
-int runAll(int argc, char** argv)
+int runAll(int argc, char** argv, bool startupOnly, const QString& keptIn)
 {
     QProcessEnvironment startupEnvironment = QProcessEnvironment::systemEnvironment();
     startupEnvironment.remove("QT_QPA_PLATFORM");
@@ -200,10 +204,11 @@ int runAll(int argc, char** argv)
     Results results;
     QList<QList<double>> startups;
     for (int size : Sizes) {
-        const QString collection = QString("%1/c%2").arg(work.path()).arg(size);
+        const QString collection = QString("%1/c%2").arg(keptIn.isEmpty() ? work.path() : keptIn).arg(size);
         QElapsedTimer clock;
         clock.start();
-        if (!ScaleCollection::make(collection, size, photos)) {
+        const bool made = QFile::exists(collection + "/" + Database::FilePath);
+        if (!made && !ScaleCollection::make(collection, size, photos)) {
             out << "could not make the collection of " << size << " entries\n";
             return 1;
         }
@@ -211,11 +216,16 @@ int runAll(int argc, char** argv)
         startups.append(QList<double>());
         results.bySize.append(QList<double>());
         if (!timeStartups(collection, startupEnvironment, startups.last())
-            || !measureScenes(collection, results, results.bySize.last())) {
+            || (!startupOnly && !measureScenes(collection, results, results.bySize.last()))) {
             out << "a run failed at " << size << " entries\n";
             return 1;
         }
-        QDir(collection).removeRecursively();
+        if (keptIn.isEmpty())
+            QDir(collection).removeRecursively();
+    }
+    if (startupOnly) {
+        printStartupRatios(startups);
+        return 0;
     }
     for (int k = 0; k < Sizes.size(); ++k)
         results.bySize[k].append(startups.at(k).at(2));
@@ -231,5 +241,6 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && QByteArray(argv[1]) == ScenesOption)
         return runScenes(argc, argv);
-    return runAll(argc, argv);
+    const bool startupOnly = argc > 1 && QByteArray(argv[1]) == StartupOnlyOption;
+    return runAll(argc, argv, startupOnly, startupOnly && argc > 2 ? QDir(argv[2]).absolutePath() : QString());
 }

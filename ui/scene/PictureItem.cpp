@@ -33,20 +33,30 @@ PictureItem::PictureItem(int groupId, const QString& picturePath, SceneNavigator
 {
 }
 
-// A group without a readable picture keeps a button without icon; it
-// still opens the query dialog.
 void PictureItem::loadIcon()
 {
-    if (m_picturePath.isEmpty())
-        return;
-    // Decoded only as large as the icon needs: every group's picture is read
-    // while the main window starts.
+    setIconImage(iconImage(m_picturePath));
+}
+
+// Decoded only as large as the icon needs: every group's picture is read
+// while the main window starts.
+QImage PictureItem::iconImage(const QString& picturePath)
+{
+    if (picturePath.isEmpty())
+        return QImage();
     QSize source;
-    const QImage image = ImageFile::readReduced(m_picturePath, iconImageSize, &source);
+    const QImage image = ImageFile::readReduced(picturePath, iconImageSize, &source);
     if (image.isNull())
-        return;
-    const QSize size = iconImageSize(source);
-    setIcon(QIcon(QPixmap::fromImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation))));
+        return QImage();
+    return image.scaled(iconImageSize(source), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// A group without a readable picture keeps a button without icon; it
+// still opens the query dialog.
+void PictureItem::setIconImage(const QImage& image)
+{
+    if (!image.isNull())
+        setIcon(QIcon(QPixmap::fromImage(image)));
 }
 
 // The tool button's own handling is skipped on purpose: the picture shows

@@ -13,6 +13,11 @@ public:
     PictureItem(int groupId, const QString& picturePath, SceneNavigator* navigator);
 
     void loadIcon();
+    // The icon's picture decoded and scaled, null when there is none; it
+    // touches no widget, so the list decodes its buttons' pictures at once.
+    static QImage iconImage(const QString& picturePath);
+    void setIconImage(const QImage& image);
+    const QString& picturePath() const { return m_picturePath; }
     int groupId() const { return m_groupId; }
 
 protected:

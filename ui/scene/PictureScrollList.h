@@ -18,6 +18,7 @@ public:
 
 private:
     void fill(const QList<QSqlRecord>& groups);
+    void setIcons();
 
     QGridLayout* m_grid = nullptr;
     QList<PictureItem*> m_buttons;
