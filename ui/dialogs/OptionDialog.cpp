@@ -34,9 +34,6 @@ const int StartStep = 40;
 const int StepsAbove = 60;
 
 const QSize MaximumSize(530, 380);
-// The longest series name the program stores; a longer one from elsewhere
-// is shown elided rather than widening the dialog.
-const int NameLength = 38;
 
 QString groupNameOf(int groupId)
 {
@@ -153,8 +150,9 @@ void OptionDialog::layOut(const QString& groupName)
 QGroupBox* OptionDialog::seriesGroup()
 {
     auto* grid = new QGridLayout;
-    const QFontMetrics metrics(FormKit::groupBoxFont());
-    m_seriesBox->setMaximumWidth(metrics.averageCharWidth() * NameLength);
+    // Sized by the layout, not by its longest name: a name from elsewhere
+    // longer than any the program stores does not widen the dialog.
+    m_seriesBox->setSizePolicy(QSizePolicy::Ignored, m_seriesBox->sizePolicy().verticalPolicy());
     grid->addWidget(buddyLabel(tr("Auswahl:"), m_seriesBox), 0, 0);
     grid->addWidget(m_seriesBox, 0, 1);
     grid->addWidget(buddyLabel(tr("Anzahl Einträge:"), m_entryCountField), 1, 0);
