@@ -115,9 +115,10 @@ int LocDataManager::countLocseen()
     return countOf("SELECT COUNT(*) FROM loc_seen ");
 }
 
-// The pictures the pattern leaves out (group pictures' copies) are few and have an index of their own; all rows are
-// counted from an index's pages. Matching the pattern against every row instead costs a start of the window tens of
-// milliseconds in a large collection.
+// The pictures the pattern leaves out (group pictures' copies) are few and
+// have an index of their own; all rows are counted from an index's pages.
+// Matching the pattern against every row instead costs a start of the
+// window tens of milliseconds in a large collection.
 int LocDataManager::countLocPictures()
 {
     return countOf(QString("SELECT (SELECT COUNT(*) FROM loc_picture) - %1").arg(LeftOutPicturesCount));
