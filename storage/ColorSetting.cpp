@@ -1,5 +1,6 @@
 #include "storage/ColorSetting.h"
 
+#include "storage/SqlStatement.h"
 #include "storage/UserPrompt.h"
 
 #include <QDebug>
@@ -52,9 +53,10 @@ ColorSetting::ColorSetting()
 
 int ColorSetting::readSetting(const QString& category, const QString& name, bool* failed)
 {
-    QSqlQuery query;
-    query.exec(QString("SELECT * FROM settings WHERE category = '%1' AND name = '%2'").arg(category, name));
-    const bool found = query.next();
+    SqlStatement statement(
+        "SELECT * FROM settings WHERE category = :cat AND name = :nam", { { ":cat", category }, { ":nam", name } });
+    QSqlQuery& query = statement.query();
+    const bool found = statement.ok() && query.next();
     if (query.lastError().isValid()) {
         UserPrompt::tellReadFailure(query.lastError().text());
         if (failed)
@@ -65,16 +67,11 @@ int ColorSetting::readSetting(const QString& category, const QString& name, bool
 
 bool ColorSetting::writeSetting(const QString& category, const QString& name, int value)
 {
-    QSqlQuery query;
-    // A statement that cannot be prepared (no settings table, say) would
-    // otherwise report only a parameter count mismatch on exec().
-    if (query.prepare(
-            QString("UPDATE settings SET value = :val WHERE category = '%1' AND name = '%2'").arg(category, name))) {
-        query.bindValue(":val", value);
-        if (query.exec())
-            return true;
-    }
-    qDebug() << "writeSetting" << category << name << query.lastError().text();
+    const SqlStatement statement("UPDATE settings SET value = :val WHERE category = :cat AND name = :nam",
+        { { ":val", value }, { ":cat", category }, { ":nam", name } });
+    if (statement.ok())
+        return true;
+    qDebug() << "writeSetting" << category << name << statement.error();
     return false;
 }
 

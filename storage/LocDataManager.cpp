@@ -24,50 +24,36 @@ bool failed(const QSqlQuery& query)
     return true;
 }
 
-// A failed prepare keeps its own error (a missing table, say); executing the
-// query would replace it with "parameter count mismatch".
-bool prepared(QSqlQuery& query, const QString& sql)
+// The count sql yields; nothing when the read failed (told) or gave no row.
+std::optional<int> countFound(const QString& sql, SqlValues values = {})
 {
-    if (query.prepare(sql))
-        return true;
-    failed(query);
-    return false;
-}
-
-int countOf(QSqlQuery& query, bool executed)
-{
-    const bool found = executed && query.next();
+    SqlStatement statement(sql, values);
+    QSqlQuery& query = statement.query();
+    const bool found = statement.ok() && query.next();
     if (failed(query) || !found)
-        return 0;
+        return std::nullopt;
     return query.value(0).toInt();
 }
 
-int countOf(const QString& sql)
+int countOf(const QString& sql, SqlValues values = {})
 {
-    QSqlQuery query;
-    const bool executed = query.exec(sql);
-    return countOf(query, executed);
-}
-
-void appendRows(QSqlQuery& query, QList<QSqlRecord>& list)
-{
-    while (query.next())
-        list.append(query.record());
+    return countFound(sql, values).value_or(0);
 }
 
 // The rows of sql appended to list; the driver's error, when there is one,
 // is handed back untold.
-QSqlError readRows(const QString& sql, QList<QSqlRecord>& list)
+QSqlError readRows(const QString& sql, SqlValues values, QList<QSqlRecord>& list)
 {
-    QSqlQuery query;
-    if (query.exec(sql))
-        appendRows(query, list);
+    SqlStatement statement(sql, values);
+    QSqlQuery& query = statement.query();
+    while (statement.ok() && query.next())
+        list.append(query.record());
     return query.lastError();
 }
 
-void appendRows(const QString& sql, QList<QSqlRecord>& list)
+void appendRows(const QString& sql, SqlValues values, QList<QSqlRecord>& list)
 {
-    const QSqlError error = readRows(sql, list);
+    const QSqlError error = readRows(sql, values, list);
     if (error.isValid())
         UserPrompt::tellReadFailure(error.text());
 }
@@ -75,27 +61,36 @@ void appendRows(const QString& sql, QList<QSqlRecord>& list)
 // Appends the rows whose field `field` equals `id`, or every row for id 0.
 void appendMatching(const QString& sql, const char* field, int id, QList<QSqlRecord>& list)
 {
-    QSqlQuery query;
-    if (query.exec(sql))
-        while (query.next())
-            if (id == 0 || query.value(field).toInt() == id)
-                list.append(query.record());
+    SqlStatement statement(sql);
+    QSqlQuery& query = statement.query();
+    while (statement.ok() && query.next())
+        if (id == 0 || query.value(field).toInt() == id)
+            list.append(query.record());
     failed(query);
 }
 
 // The field of the first row; invalid when there is none or the read failed.
-QVariant firstValue(const QString& sql, const char* field)
+QVariant firstValue(const QString& sql, SqlValues values, const char* field)
 {
-    QSqlQuery query;
-    const bool found = query.exec(sql) && query.next();
+    SqlStatement statement(sql, values);
+    QSqlQuery& query = statement.query();
+    const bool found = statement.ok() && query.next();
     if (failed(query) || !found)
         return QVariant();
     return query.value(field);
 }
 
+// Where a statement compared an id with a quoted text, the id is bound as
+// that text: SQLite converts it to the column's integer affinity, so the
+// rows (and the index used) stay those of the quoted form.
+QVariant quotedId(int id)
+{
+    return QString::number(id);
+}
+
 const char* ModelsQuery = "SELECT * FROM loc_model ";
-const char* SelectEntry = "SELECT * FROM loc_seen WHERE id = %1";
-const char* SelectPicturesOfEntry = "SELECT * FROM loc_picture WHERE locpictureid = %1";
+const char* SelectEntry = "SELECT * FROM loc_seen WHERE id = :id";
+const char* SelectPicturesOfEntry = "SELECT * FROM loc_picture WHERE locpictureid = :id";
 // A row without a copy path is an entry picture whose copy cannot be read,
 // not a group picture.
 const char* EntryPicturesFilter = "(pictAuxPath IS NULL OR pictAuxPath NOT LIKE '%AuxFolder%')";
@@ -120,9 +115,10 @@ int LocDataManager::countLocseen()
     return countOf("SELECT COUNT(*) FROM loc_seen ");
 }
 
-// The pictures the pattern leaves out (group pictures' copies) are few and have an index of their own; all rows are counted from
-// an index's pages. Matching the pattern against every row instead costs a
-// start of the window tens of milliseconds in a large collection.
+// The pictures the pattern leaves out (group pictures' copies) are few and
+// have an index of their own; all rows are counted from an index's pages.
+// Matching the pattern against every row instead costs a start of the
+// window tens of milliseconds in a large collection.
 int LocDataManager::countLocPictures()
 {
     return countOf(QString("SELECT (SELECT COUNT(*) FROM loc_picture) - %1").arg(LeftOutPicturesCount));
@@ -130,12 +126,12 @@ int LocDataManager::countLocPictures()
 
 int LocDataManager::countPicturesOfLocseen(int entryId)
 {
-    return countOf(QString("SELECT COUNT(*) FROM loc_picture WHERE locpictureid = %1").arg(entryId));
+    return pictureCountOfEntry(entryId).value_or(0);
 }
 
 int LocDataManager::countLocseenOfModel(int seriesId)
 {
-    return countOf(QString("SELECT COUNT(*) FROM loc_seen WHERE locseenid = '%1'").arg(seriesId));
+    return countOf("SELECT COUNT(*) FROM loc_seen WHERE locseenid = :lsid", { { ":lsid", quotedId(seriesId) } });
 }
 
 int LocDataManager::countLocGroups()
@@ -147,24 +143,20 @@ int LocDataManager::countLocModels(int groupId)
 {
     if (groupId == 0)
         return countOf("SELECT COUNT(*) FROM loc_model");
-    return countOf(QString("SELECT COUNT(*) FROM loc_model WHERE locid = '%1'").arg(groupId));
+    return countOf("SELECT COUNT(*) FROM loc_model WHERE locid = :id", { { ":id", quotedId(groupId) } });
 }
 
 int LocDataManager::countLocseenByNummer(const QString& number, int seriesId)
 {
-    QSqlQuery query;
-    if (!prepared(query, "SELECT COUNT(*) FROM loc_seen WHERE nummer = :num AND locseenid = :lsid"))
-        return 0;
-    query.bindValue(":num", number);
-    query.bindValue(":lsid", seriesId);
-    const bool executed = query.exec();
-    return countOf(query, executed);
+    return countOf("SELECT COUNT(*) FROM loc_seen WHERE nummer = :num AND locseenid = :lsid",
+        { { ":num", number }, { ":lsid", seriesId } });
 }
 
 void LocDataManager::getLocseen(int entryId, QList<QSqlRecord>& list)
 {
-    QSqlQuery query;
-    if (query.exec(QString(SelectEntry).arg(entryId)) && query.next())
+    SqlStatement statement(SelectEntry, { { ":id", entryId } });
+    QSqlQuery& query = statement.query();
+    if (statement.ok() && query.next())
         list.append(query.record());
     failed(query);
 }
@@ -172,24 +164,19 @@ void LocDataManager::getLocseen(int entryId, QList<QSqlRecord>& list)
 void LocDataManager::getLocseenOfModel(int seriesId, const QString& orderClause, QList<QSqlRecord>& list)
 {
     const QString order = orderClause.isEmpty() ? QString("ORDER BY locseendate") : orderClause;
-    appendRows(QString("SELECT * FROM loc_seen WHERE locseenid = %1 %2 ").arg(seriesId).arg(order), list);
+    appendRows(
+        QString("SELECT * FROM loc_seen WHERE locseenid = :lsid %1 ").arg(order), { { ":lsid", seriesId } }, list);
 }
 
 void LocDataManager::getLocseenByNummer(const QString& number, int seriesId, QList<QSqlRecord>& list)
 {
-    QSqlQuery query;
-    if (!prepared(query, "SELECT * FROM loc_seen WHERE nummer = :num AND locseenid = :lsid ORDER BY locseendate"))
-        return;
-    query.bindValue(":num", number);
-    query.bindValue(":lsid", seriesId);
-    if (query.exec())
-        appendRows(query, list);
-    failed(query);
+    appendRows("SELECT * FROM loc_seen WHERE nummer = :num AND locseenid = :lsid ORDER BY locseendate",
+        { { ":num", number }, { ":lsid", seriesId } }, list);
 }
 
 void LocDataManager::getPicturesOfLocseen(int entryId, QList<QSqlRecord>& list)
 {
-    appendRows(QString(SelectPicturesOfEntry).arg(entryId), list);
+    appendRows(SelectPicturesOfEntry, { { ":id", entryId } }, list);
 }
 
 void LocDataManager::getLocModels(int groupId, QList<QSqlRecord>& list)
@@ -209,29 +196,30 @@ void LocDataManager::getLocGroups(int groupId, QList<QSqlRecord>& list)
 // it over the narrow index of the entry pictures' ids.
 void LocDataManager::getLocPictureAt(int index, QList<QSqlRecord>& list)
 {
-    QSqlQuery span;
-    if (!span.exec(QString("SELECT (SELECT COUNT(*) FROM loc_picture), (SELECT MIN(id) FROM loc_picture), "
-                           "(SELECT MAX(id) FROM loc_picture), %1")
-                       .arg(LeftOutPicturesCount))
-        || !span.next())
+    SqlStatement span(QString("SELECT (SELECT COUNT(*) FROM loc_picture), (SELECT MIN(id) FROM loc_picture), "
+                              "(SELECT MAX(id) FROM loc_picture), %1")
+                          .arg(LeftOutPicturesCount));
+    QSqlQuery& spanRow = span.query();
+    if (!span.ok() || !spanRow.next())
         return;
-    const qint64 rows = span.value(0).toLongLong();
-    const qint64 first = span.value(1).toLongLong();
-    const qint64 last = span.value(2).toLongLong();
-    const qint64 leftOut = span.value(3).toLongLong();
-    span.finish();
+    const qint64 rows = spanRow.value(0).toLongLong();
+    const qint64 first = spanRow.value(1).toLongLong();
+    const qint64 last = spanRow.value(2).toLongLong();
+    const qint64 leftOut = spanRow.value(3).toLongLong();
+    spanRow.finish();
     if (rows == 0)
         return;
     if (leftOut == 0 && last - first + 1 == rows) {
         const qint64 offset = index > 0 && index < rows ? index : 0;
-        appendRows(QString("SELECT * FROM loc_picture WHERE id = %1").arg(first + offset), list);
+        appendRows("SELECT * FROM loc_picture WHERE id = :id", { { ":id", first + offset } }, list);
         return;
     }
     const QString sql
-        = QString("SELECT * FROM loc_picture WHERE %1 ORDER BY id LIMIT 1 OFFSET %2").arg(EntryPicturesFilter);
+        = QString("SELECT * FROM loc_picture WHERE %1 ORDER BY id LIMIT 1 OFFSET :offset").arg(EntryPicturesFilter);
     for (int offset : { qMax(index, 0), 0 }) {
-        QSqlQuery query;
-        const bool found = query.exec(sql.arg(offset)) && query.next();
+        SqlStatement statement(sql, { { ":offset", offset } });
+        QSqlQuery& query = statement.query();
+        const bool found = statement.ok() && query.next();
         if (failed(query))
             return;
         if (found) {
@@ -243,7 +231,7 @@ void LocDataManager::getLocPictureAt(int index, QList<QSqlRecord>& list)
 
 int LocDataManager::getModelIdOfLocseen(int entryId)
 {
-    return firstValue(QString("SELECT locseenid FROM loc_seen WHERE id = %1").arg(entryId), "locseenid").toInt();
+    return firstValue("SELECT locseenid FROM loc_seen WHERE id = :id", { { ":id", entryId } }, "locseenid").toInt();
 }
 
 QString LocDataManager::getModelName(int seriesId) const
@@ -256,19 +244,20 @@ QString LocDataManager::getModelName(int seriesId) const
 
 QString LocDataManager::getModelNameFromDb(int seriesId)
 {
-    return firstValue(QString("SELECT * FROM loc_model WHERE id = %1 ").arg(seriesId), "modelname").toString();
+    return firstValue("SELECT * FROM loc_model WHERE id = :id ", { { ":id", seriesId } }, "modelname").toString();
 }
 
 QString LocDataManager::getNummerOfLocseen(int entryId)
 {
-    const QVariant number = firstValue(QString("SELECT nummer FROM loc_seen WHERE id = %1").arg(entryId), "nummer");
+    const QVariant number = firstValue("SELECT nummer FROM loc_seen WHERE id = :id", { { ":id", entryId } }, "nummer");
     return number.isValid() ? number.toString() : QString("000");
 }
 
 int LocDataManager::getModelId(const QString& seriesName, int groupId)
 {
-    QSqlQuery query;
-    if (query.exec(QString("SELECT * FROM loc_model WHERE locid = %1 ").arg(groupId)))
+    SqlStatement statement("SELECT * FROM loc_model WHERE locid = :id ", { { ":id", groupId } });
+    QSqlQuery& query = statement.query();
+    if (statement.ok())
         while (query.next())
             if (query.value("modelname").toString() == seriesName)
                 return query.value("id").toInt();
@@ -279,7 +268,7 @@ int LocDataManager::getModelId(const QString& seriesName, int groupId)
 void LocDataManager::reloadLocModels()
 {
     m_models.clear();
-    appendRows(ModelsQuery, m_models);
+    appendRows(ModelsQuery, {}, m_models);
 }
 
 namespace {
@@ -290,12 +279,11 @@ QSqlError deleteEntryRows(int entryId)
     QSqlDatabase db = QSqlDatabase::database();
     if (!db.transaction())
         return db.lastError();
-    for (const QString& sql : { QString("DELETE FROM loc_picture WHERE locpictureid = %1").arg(entryId),
-             QString("DELETE FROM loc_seen WHERE id = %1").arg(entryId) }) {
-        QSqlQuery query;
-        query.prepare(sql);
-        if (!query.exec()) {
-            const QSqlError error = query.lastError();
+    for (const char* sql :
+        { "DELETE FROM loc_picture WHERE locpictureid = :id", "DELETE FROM loc_seen WHERE id = :id" }) {
+        SqlStatement statement(sql, { { ":id", entryId } });
+        if (!statement.ok()) {
+            const QSqlError error = statement.query().lastError();
             db.rollback();
             return error;
         }
@@ -314,11 +302,12 @@ bool LocDataManager::deleteLocseen(int entryId, QString& number, int& seriesId)
 {
     // A read that fails (the file locked by another program, say) tells
     // nothing about the entry, so it is not taken for one already gone.
-    QSqlQuery entry;
-    if (!entry.exec(QString(SelectEntry).arg(entryId))) {
-        UserPrompt::current()->inform("DB-Löschen", entry.lastError().text());
+    SqlStatement statement(SelectEntry, { { ":id", entryId } });
+    if (!statement.ok()) {
+        UserPrompt::current()->inform("DB-Löschen", statement.error());
         return false;
     }
+    QSqlQuery& entry = statement.query();
     if (!entry.next())
         return true;
     number = entry.value("nummer").toString();
@@ -333,7 +322,7 @@ bool LocDataManager::deleteLocseen(int entryId, QString& number, int& seriesId)
 
     // Without the picture rows their copies could not be found afterwards.
     QList<QSqlRecord> pictures;
-    QSqlError error = readRows(QString(SelectPicturesOfEntry).arg(entryId), pictures);
+    QSqlError error = readRows(SelectPicturesOfEntry, { { ":id", entryId } }, pictures);
     if (!error.isValid())
         error = deleteEntryRows(entryId);
     if (error.isValid()) {
@@ -402,10 +391,5 @@ QList<PictureRow> LocDataManager::picturesOfEntry(int entryId)
 // the limit of six pictures must hold when the count cannot be had.
 std::optional<int> LocDataManager::pictureCountOfEntry(int entryId)
 {
-    SqlStatement statement("SELECT COUNT(*) FROM loc_picture WHERE locpictureid = :id", { { ":id", entryId } });
-    QSqlQuery& query = statement.query();
-    const bool found = statement.ok() && query.next();
-    if (failed(query) || !found)
-        return std::nullopt;
-    return query.value(0).toInt();
+    return countFound("SELECT COUNT(*) FROM loc_picture WHERE locpictureid = :id", { { ":id", entryId } });
 }

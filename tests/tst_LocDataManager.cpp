@@ -1,3 +1,4 @@
+#include "storage/ColorSetting.h"
 #include "storage/Database.h"
 #include "storage/LocDataManager.h"
 #include "support/TestSupport.h"
@@ -40,6 +41,8 @@ private slots:
     void deleteOfAMissingEntryAsksNothing();
     void failedDeletionKeepsRowsAndCopies_data();
     void failedDeletionKeepsRowsAndCopies();
+    void quotesInSettingNamesAreValues_data();
+    void quotesInSettingNamesAreValues();
 
 private:
     void addFixture();
@@ -470,6 +473,42 @@ void tst_LocDataManager::failedDeletionKeepsRowsAndCopies()
     m_prompt->messages.clear();
     QVERIFY(data().deleteLocseen(1, number, seriesId));
     QCOMPARE(rowsOfEntry(1), 0);
+}
+
+void tst_LocDataManager::quotesInSettingNamesAreValues_data()
+{
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("stored");
+
+    QTest::newRow("apostrophe in the name") << "QUERY-Type"
+                                            << "Lok's Sort" << 2;
+    QTest::newRow("apostrophe in the category") << "Lok's"
+                                                << "BG_COLOR" << 5;
+    QTest::newRow("a name that closes the quote") << "COLOR-SETTING"
+                                                  << "x' OR '1'='1" << 0;
+}
+
+// A setting's category and name are compared as they are: a quote in them
+// neither breaks the statement nor reaches other rows.
+void tst_LocDataManager::quotesInSettingNamesAreValues()
+{
+    QFETCH(QString, category);
+    QFETCH(QString, name);
+    QFETCH(int, stored);
+    exec("UPDATE settings SET value = 3 WHERE name = 'BG_COLOR'");
+    exec("INSERT INTO settings (category, name, value) VALUES ('QUERY-Type', 'Lok''s Sort', 2)");
+    exec("INSERT INTO settings (category, name, value) VALUES ('Lok''s', 'BG_COLOR', 5)");
+    const int sumBefore = scalar("SELECT SUM(value) FROM settings").toInt();
+    bool failed = false;
+
+    QCOMPARE(ColorSetting::readSetting(category, name, &failed), stored);
+    QVERIFY(ColorSetting::writeSetting(category, name, stored + 1));
+
+    QVERIFY(!failed);
+    QVERIFY(m_prompt->messages.isEmpty());
+    QCOMPARE(ColorSetting::readSetting(category, name), stored == 0 ? 0 : stored + 1);
+    QCOMPARE(scalar("SELECT SUM(value) FROM settings").toInt(), sumBefore + (stored == 0 ? 0 : 1));
 }
 
 QTEST_GUILESS_MAIN(tst_LocDataManager)

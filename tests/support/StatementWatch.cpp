@@ -13,15 +13,22 @@ namespace {
 const unsigned TraceStatement = 0x01;
 using TraceCallback = int (*)(unsigned, void*, void*, void*);
 using TraceFunction = int (*)(void*, unsigned, TraceCallback, void*);
+using ExpandFunction = char* (*)(void*);
+using FreeFunction = void (*)(void*);
 
-TraceFunction traceFunction()
+template <typename Function> Function sqliteFunction(const char* name)
 {
     void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
     if (!library)
         return nullptr;
-    auto function = reinterpret_cast<TraceFunction>(dlsym(library, "sqlite3_trace_v2"));
+    auto function = reinterpret_cast<Function>(dlsym(library, name));
     dlclose(library);
     return function;
+}
+
+TraceFunction traceFunction()
+{
+    return sqliteFunction<TraceFunction>("sqlite3_trace_v2");
 }
 
 void* connectionHandle()
@@ -49,8 +56,16 @@ StatementWatch::~StatementWatch()
         trace(m_connection, 0, nullptr, nullptr);
 }
 
-int StatementWatch::traced(unsigned, void* context, void*, void* sql)
+// The text with its bound values in place of the markers, as it ran; the
+// text as prepared where SQLite cannot expand it.
+int StatementWatch::traced(unsigned, void* context, void* statement, void* sql)
 {
-    static_cast<StatementWatch*>(context)->m_seen(QString::fromUtf8(static_cast<const char*>(sql)));
+    static const auto expand = sqliteFunction<ExpandFunction>("sqlite3_expanded_sql");
+    static const auto release = sqliteFunction<FreeFunction>("sqlite3_free");
+    char* expanded = expand && release ? expand(statement) : nullptr;
+    const QString text = QString::fromUtf8(expanded ? expanded : static_cast<const char*>(sql));
+    if (expanded)
+        release(expanded);
+    static_cast<StatementWatch*>(context)->m_seen(text);
     return 0;
 }

@@ -5,8 +5,9 @@
 #include <functional>
 
 // Calls a function with the text of every statement the default database
-// connection runs, while the watch lives: a test's way to act at a given
-// point in the middle of an operation that runs no event loop.
+// connection runs, bound values in place, while the watch lives: a test's
+// way to act at a given point in the middle of an operation that runs no
+// event loop.
 class StatementWatch {
 public:
     explicit StatementWatch(std::function<void(const QString& sql)> seen);
