@@ -1,4 +1,5 @@
 #include "storage/ColorSetting.h"
+#include "support/FormControls.h"
 #include "support/ModalAnswerer.h"
 #include "support/SceneCollection.h"
 #include "support/TestSupport.h"
@@ -25,6 +26,7 @@
 #include <QToolButton>
 
 using namespace SceneCollection;
+using FormControls::backgroundButton;
 
 namespace {
 
@@ -46,22 +48,6 @@ const char* AboutText
 PictureScene* currentScene()
 {
     return ColorSetting::instance()->navigator->current();
-}
-
-QAction* actionNamed(QWidget* window, const QString& text)
-{
-    for (QAction* action : window->findChildren<QAction*>())
-        if (action->text() == text)
-            return action;
-    return nullptr;
-}
-
-QToolButton* backgroundButton(QWidget* window)
-{
-    for (QToolButton* button : window->findChildren<QToolButton*>())
-        if (button->toolTip() == "Hintergrundfarbe")
-            return button;
-    return nullptr;
 }
 
 // The colour of the band under the button's image.
@@ -245,7 +231,7 @@ void tst_ApplWindow::toolBarsAndColourMenu()
     for (QAction* action : bars.at(1)->actions())
         backgroundBar.append(action->isSeparator() ? "|" : action->text());
     QCOMPARE(backgroundBar.mid(1), QStringList({ "|", "Baureihe-Gruppen bearbeiten", "|", "Info", "|" }));
-    QCOMPARE(actionNamed(m_window.get(), "Beenden")->shortcut(), QKeySequence("Ctrl+Q"));
+    QCOMPARE(FormControls::action(m_window.get(), "Beenden")->shortcut(), QKeySequence("Ctrl+Q"));
 
     QToolButton* button = backgroundButton(m_window.get());
     QCOMPARE(bars.at(1)->widgetForAction(bars.at(1)->actions().first()), button);
@@ -348,11 +334,11 @@ void tst_ApplWindow::pickingTheCurrentColourOnlyChangesTheIcon()
     currentScene()->showEntries(false);
     const QPointer<TextItem> aText = itemsOf<TextItem>(currentScene()).value(0);
 
-    actionNamed(m_window.get(), "schwarz")->trigger();
+    FormControls::action(m_window.get(), "schwarz")->trigger();
     QCOMPARE(iconBand(m_window.get()), QColor(Qt::black));
     QVERIFY(aText.isNull());
     const QPointer<TextItem> blackText = itemsOf<TextItem>(currentScene()).value(0);
-    actionNamed(m_window.get(), "schwarz")->trigger();
+    FormControls::action(m_window.get(), "schwarz")->trigger();
     QVERIFY(!blackText.isNull());
 
     // Changed elsewhere in between, the button applies the picked colour again.
@@ -401,7 +387,7 @@ void tst_ApplWindow::backgroundChangeRebuilds()
     }
     PictureScene* scene = currentScene();
 
-    actionNamed(m_window.get(), "schwarz")->trigger();
+    FormControls::action(m_window.get(), "schwarz")->trigger();
 
     QCOMPARE(currentScene(), scene);
     QCOMPARE(scene->backgroundBrush(), QBrush(Qt::black, Qt::SolidPattern));
@@ -440,7 +426,7 @@ void tst_ApplWindow::backgroundChangeAfterDeletingInTheNumberView()
     PictureScene::handlePress(firstDelete);
     QCOMPARE(shownEntries(currentScene()), QList<int>({ 2, 3 }));
 
-    actionNamed(m_window.get(), "blau")->trigger();
+    FormControls::action(m_window.get(), "blau")->trigger();
     QCOMPARE(shownEntries(currentScene()), QList<int>({ 2, 3 }));
     QVERIFY(boxesAre(currentScene(), QColor(222, 222, 222)));
 }
@@ -450,7 +436,7 @@ void tst_ApplWindow::ctrlQClosesAndStoresTheColour()
     m_window = std::make_unique<ApplWindow>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    actionNamed(m_window.get(), "schwarz")->trigger();
+    FormControls::action(m_window.get(), "schwarz")->trigger();
     QCOMPARE(currentScene()->backgroundBrush().color(), QColor(Qt::black));
 
     QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
@@ -468,7 +454,7 @@ void tst_ApplWindow::informationBox()
     m_window = std::make_unique<ApplWindow>();
     ModalAnswerer answerer;
     answerer.press("OK");
-    actionNamed(m_window.get(), "Info")->trigger();
+    FormControls::action(m_window.get(), "Info")->trigger();
     QVERIFY(answerer.waitUntilAnswered());
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.first().title, QString("Info zu Ravo App"));
@@ -480,7 +466,7 @@ void tst_ApplWindow::groupFormOpensModally()
     m_window = std::make_unique<ApplWindow>();
     ModalAnswerer answerer;
     answerer.press("Escape");
-    actionNamed(m_window.get(), "Baureihe-Gruppen bearbeiten")->trigger();
+    FormControls::action(m_window.get(), "Baureihe-Gruppen bearbeiten")->trigger();
     QVERIFY(answerer.waitUntilAnswered());
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.first().className, QString("LocGroupForm"));

@@ -179,7 +179,7 @@ QStringList shownState(QWidget* form)
 
 }
 
-class TestLocPictureForm : public QObject {
+class tst_LocPictureForm : public QObject {
     Q_OBJECT
 
 private slots:
@@ -221,20 +221,20 @@ private:
     std::unique_ptr<TempWorkDir> m_workDir;
 };
 
-void TestLocPictureForm::init()
+void tst_LocPictureForm::init()
 {
     m_workDir = std::make_unique<TempWorkDir>();
     TestSupport::openFreshDatabase();
     TestSupport::installRuntimeFiles();
 }
 
-void TestLocPictureForm::cleanup()
+void tst_LocPictureForm::cleanup()
 {
     TestSupport::closeDatabase();
     m_workDir.reset();
 }
 
-void TestLocPictureForm::fitSize_data()
+void tst_LocPictureForm::fitSize_data()
 {
     QTest::addColumn<QSizeF>("source");
     QTest::addColumn<int>("maxSide");
@@ -257,7 +257,7 @@ void TestLocPictureForm::fitSize_data()
     QTest::newRow("loader copy size") << QSizeF(666, 500) << 750 << 600 << QSizeF(666, 500);
 }
 
-void TestLocPictureForm::fitSize()
+void tst_LocPictureForm::fitSize()
 {
     QFETCH(QSizeF, source);
     QFETCH(int, maxSide);
@@ -269,7 +269,7 @@ void TestLocPictureForm::fitSize()
         qPrintable(QString("got %1 x %2").arg(result.first).arg(result.second)));
 }
 
-void TestLocPictureForm::timeStamp_data()
+void tst_LocPictureForm::timeStamp_data()
 {
     QTest::addColumn<QDateTime>("moment");
     QTest::addColumn<QString>("stamp");
@@ -280,7 +280,7 @@ void TestLocPictureForm::timeStamp_data()
     QTest::newRow("year's end") << QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999)) << "20231231235959999";
 }
 
-void TestLocPictureForm::timeStamp()
+void tst_LocPictureForm::timeStamp()
 {
     QFETCH(QDateTime, moment);
     QFETCH(QString, stamp);
@@ -288,7 +288,7 @@ void TestLocPictureForm::timeStamp()
     QCOMPARE(LocPictureForm::timeStamp(moment), stamp);
 }
 
-void TestLocPictureForm::freeCopyPath()
+void tst_LocPictureForm::freeCopyPath()
 {
     const QString first = Folder001 + "/20121514793.jpg";
     QCOMPARE(LocPictureForm::freeCopyPath("Folder001", "20121514793"), first);
@@ -300,7 +300,7 @@ void TestLocPictureForm::freeCopyPath()
     QCOMPARE(LocPictureForm::freeCopyPath("Folder001", "20121514793"), Folder001 + "/20121514793_3.jpg");
 }
 
-void TestLocPictureForm::freshForm()
+void tst_LocPictureForm::freshForm()
 {
     auto form = std::make_unique<LocPictureForm>(3, nullptr);
 
@@ -333,7 +333,7 @@ void TestLocPictureForm::freshForm()
     form.reset();
 }
 
-void TestLocPictureForm::startDirectory_data()
+void tst_LocPictureForm::startDirectory_data()
 {
     QTest::addColumn<bool>("picturesFolder");
 
@@ -341,7 +341,7 @@ void TestLocPictureForm::startDirectory_data()
     QTest::newRow("no pictures folder") << false;
 }
 
-void TestLocPictureForm::startDirectory()
+void tst_LocPictureForm::startDirectory()
 {
     QFETCH(bool, picturesFolder);
     const QString home = QDir::currentPath() + "/home";
@@ -365,7 +365,7 @@ void TestLocPictureForm::startDirectory()
     QCOMPARE(shownDirectory, picturesFolder ? home + "/Pictures" : home);
 }
 
-void TestLocPictureForm::importAndSave()
+void tst_LocPictureForm::importAndSave()
 {
     const QString source = writePhoto("Lok 4000.jpg", 4000, 3000);
     QFile sourceFile(source);
@@ -424,7 +424,7 @@ void TestLocPictureForm::importAndSave()
     QCOMPARE(copy.size(), QSize(666, 500));
 }
 
-void TestLocPictureForm::storedCopySizes_data()
+void tst_LocPictureForm::storedCopySizes_data()
 {
     QTest::addColumn<QSize>("source");
     QTest::addColumn<QByteArray>("format");
@@ -438,7 +438,7 @@ void TestLocPictureForm::storedCopySizes_data()
     QTest::newRow("large PNG") << QSize(1600, 1200) << QByteArray("PNG") << QSize(666, 500);
 }
 
-void TestLocPictureForm::storedCopySizes()
+void tst_LocPictureForm::storedCopySizes()
 {
     QFETCH(QSize, source);
     QFETCH(QByteArray, format);
@@ -455,7 +455,7 @@ void TestLocPictureForm::storedCopySizes()
     QCOMPARE(TestSupport::scalar("SELECT pictHeight FROM loc_picture").toInt(), stored.height());
 }
 
-void TestLocPictureForm::turnedPhotoStandsUpright_data()
+void tst_LocPictureForm::turnedPhotoStandsUpright_data()
 {
     QTest::addColumn<QSize>("stored");
     QTest::addColumn<int>("orientation");
@@ -479,7 +479,7 @@ void TestLocPictureForm::turnedPhotoStandsUpright_data()
 
 // A camera's portrait photo, stored sideways with an orientation, is
 // previewed, copied and measured upright; the user's file stays as it is.
-void TestLocPictureForm::turnedPhotoStandsUpright()
+void tst_LocPictureForm::turnedPhotoStandsUpright()
 {
     QFETCH(QSize, stored);
     QFETCH(int, orientation);
@@ -517,7 +517,7 @@ void TestLocPictureForm::turnedPhotoStandsUpright()
     QCOMPARE(TestSupport::readFile(path), original);
 }
 
-void TestLocPictureForm::acceptedJpegForms_data()
+void tst_LocPictureForm::acceptedJpegForms_data()
 {
     QTest::addColumn<QString>("kind");
 
@@ -526,7 +526,7 @@ void TestLocPictureForm::acceptedJpegForms_data()
     QTest::newRow("bytes after the end marker") << "trailer";
 }
 
-void TestLocPictureForm::acceptedJpegForms()
+void tst_LocPictureForm::acceptedJpegForms()
 {
     QFETCH(QString, kind);
     QString path = photoPath("photo.jpg");
@@ -547,7 +547,7 @@ void TestLocPictureForm::acceptedJpegForms()
     QVERIFY(button(&form, "Bild speichern")->isEnabled());
 }
 
-void TestLocPictureForm::refusedFile_data()
+void tst_LocPictureForm::refusedFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("preparedBefore");
@@ -560,7 +560,7 @@ void TestLocPictureForm::refusedFile_data()
     QTest::newRow("20000 x 20000 PNG") << "huge" << true;
 }
 
-void TestLocPictureForm::refusedFile()
+void tst_LocPictureForm::refusedFile()
 {
     QFETCH(QString, kind);
     QFETCH(bool, preparedBefore);
@@ -603,7 +603,7 @@ void TestLocPictureForm::refusedFile()
     QCOMPARE(pictureRows(), preparedBefore ? 1 : 0);
 }
 
-void TestLocPictureForm::refusedNonFile_data()
+void tst_LocPictureForm::refusedNonFile_data()
 {
     QTest::addColumn<bool>("pipe");
     QTest::newRow("named pipe") << true;
@@ -613,7 +613,7 @@ void TestLocPictureForm::refusedNonFile_data()
 // A name that another program turned into a pipe or a folder is refused at
 // once; nothing ever writes into the pipe, so a reader would wait for ever.
 // Called past the file dialog, which opens a folder instead of returning it.
-void TestLocPictureForm::refusedNonFile()
+void tst_LocPictureForm::refusedNonFile()
 {
     QFETCH(bool, pipe);
     const QString path = photoPath("photo.jpg");
@@ -632,7 +632,7 @@ void TestLocPictureForm::refusedNonFile()
     QVERIFY(previewItems(&form).isEmpty());
 }
 
-void TestLocPictureForm::cancelAndClose()
+void tst_LocPictureForm::cancelAndClose()
 {
     LocPictureForm form(1, nullptr);
     QVERIFY(choose(form, QString()));
@@ -655,7 +655,7 @@ void TestLocPictureForm::cancelAndClose()
 
 // Enter where no control takes it (the preview) neither presses
 // "Schliessen" nor drops the prepared picture.
-void TestLocPictureForm::enterKeepsPreparedPicture()
+void tst_LocPictureForm::enterKeepsPreparedPicture()
 {
     LocPictureForm form(1, nullptr);
     QVERIFY(choose(form, writePhoto("first.jpg", 800, 600)));
@@ -675,7 +675,7 @@ void TestLocPictureForm::enterKeepsPreparedPicture()
 
 // The folder is taken at the first choice; a later change of the store's
 // current folder does not move the copy.
-void TestLocPictureForm::secondChoice()
+void tst_LocPictureForm::secondChoice()
 {
     PictureFolderStore& store = ColorSetting::instance()->folderStore();
     LocPictureForm form(1, nullptr);
@@ -698,7 +698,7 @@ void TestLocPictureForm::secondChoice()
     QCOMPARE(copiesIn(Folder001).size(), 2);
 }
 
-void TestLocPictureForm::groupPicture()
+void tst_LocPictureForm::groupPicture()
 {
     LocPictureForm form(-1, nullptr);
     form.setFolder("AuxFolder");
@@ -713,7 +713,7 @@ void TestLocPictureForm::groupPicture()
     QVERIFY(copiesIn(Folder001).isEmpty());
 }
 
-void TestLocPictureForm::failedWrite_data()
+void tst_LocPictureForm::failedWrite_data()
 {
     QTest::addColumn<bool>("folderRemoved");
 
@@ -723,7 +723,7 @@ void TestLocPictureForm::failedWrite_data()
 
 // The store is one success away from its next choice, which would move it
 // to Folder002: a failed write must not count.
-void TestLocPictureForm::failedWrite()
+void tst_LocPictureForm::failedWrite()
 {
     QFETCH(bool, folderRemoved);
     PictureFolderStore& store = ColorSetting::instance()->folderStore();
@@ -759,7 +759,7 @@ void TestLocPictureForm::failedWrite()
     QCOMPARE(store.currentFolder(), QString("Folder002"));
 }
 
-void TestLocPictureForm::failedInsert()
+void tst_LocPictureForm::failedInsert()
 {
     TestSupport::exec("DROP TABLE loc_picture");
     LocPictureForm form(1, nullptr);
@@ -778,7 +778,7 @@ void TestLocPictureForm::failedInsert()
     QVERIFY(copiesIn(Folder001).isEmpty());
 }
 
-void TestLocPictureForm::removeLocPicture_data()
+void tst_LocPictureForm::removeLocPicture_data()
 {
     QTest::addColumn<bool>("keepFile");
     QTest::addColumn<bool>("deleteRefused");
@@ -793,7 +793,7 @@ void TestLocPictureForm::removeLocPicture_data()
     QTest::newRow("missing row") << false << false << true << true << true << QString();
 }
 
-void TestLocPictureForm::removeLocPicture()
+void tst_LocPictureForm::removeLocPicture()
 {
     QFETCH(bool, keepFile);
     QFETCH(bool, deleteRefused);
@@ -823,7 +823,7 @@ void TestLocPictureForm::removeLocPicture()
     QCOMPARE(QFileInfo::exists(copy), fileStays);
 }
 
-void TestLocPictureForm::loadPicture_data()
+void tst_LocPictureForm::loadPicture_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QSize>("source");
@@ -836,7 +836,7 @@ void TestLocPictureForm::loadPicture_data()
     QTest::newRow("not an image") << "text" << QSize(666, 500) << QSize();
 }
 
-void TestLocPictureForm::loadPicture()
+void tst_LocPictureForm::loadPicture()
 {
     QFETCH(QString, kind);
     QFETCH(QSize, source);
@@ -861,5 +861,5 @@ void TestLocPictureForm::loadPicture()
         QCOMPARE(image.size(), loaded);
 }
 
-QTEST_MAIN(TestLocPictureForm)
+QTEST_MAIN(tst_LocPictureForm)
 #include "tst_LocPictureForm.moc"

@@ -1,5 +1,6 @@
 #include "storage/LocDataManager.h"
 #include "support/CollectionFixture.h"
+#include "support/FormControls.h"
 #include "support/FormDriver.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestSupport.h"
@@ -17,6 +18,7 @@
 #include <QTextEdit>
 
 using namespace CollectionFixture;
+using FormControls::button;
 using FormDriver::buddyOf;
 using FormDriver::typeText;
 
@@ -44,14 +46,6 @@ QDateEdit* dateField(QWidget* form)
 QTableView* pictureTable(QWidget* form)
 {
     return buddyOf<QTableView>(form, "Verzeichnisse der Bilder");
-}
-
-QPushButton* button(QWidget* form, const QString& text)
-{
-    for (QPushButton* candidate : form->findChildren<QPushButton*>())
-        if (QString(candidate->text()).remove('&') == text)
-            return candidate;
-    return nullptr;
 }
 
 // Replaces the whole text as a user does: select all, then type.

@@ -1,8 +1,8 @@
 #include "storage/ColorSetting.h"
 #include "storage/LocDataManager.h"
 #include "support/SceneCollection.h"
+#include "support/SceneWorkspace.h"
 #include "support/TestSupport.h"
-#include "ui/mainwindow/ApplWindow.h"
 #include "ui/scene/EntryQuery.h"
 #include "ui/scene/Picture.h"
 #include "ui/scene/PictureScene.h"
@@ -29,9 +29,7 @@ private slots:
     void pagesMatchTheRules();
 
 private:
-    std::unique_ptr<TempWorkDir> m_work;
-    std::unique_ptr<RecordingPrompt> m_prompt;
-    std::unique_ptr<ApplWindow> m_window;
+    std::unique_ptr<SceneWorkspace<RecordingPrompt>> m_workspace;
 };
 
 namespace {
@@ -273,20 +271,12 @@ QList<ReferenceEntry> listingEntries(int series, const QString& orderClause)
 
 void tst_PagingProperty::init()
 {
-    m_work = std::make_unique<TempWorkDir>();
-    TestSupport::openFreshDatabase();
-    TestSupport::installRuntimeFiles();
-    m_prompt = std::make_unique<RecordingPrompt>();
-    UserPrompt::install(m_prompt.get());
-    m_window = std::make_unique<ApplWindow>();
+    m_workspace = std::make_unique<SceneWorkspace<RecordingPrompt>>();
 }
 
 void tst_PagingProperty::cleanup()
 {
-    m_window.reset();
-    TestSupport::closeDatabase();
-    m_prompt.reset();
-    m_work.reset();
+    m_workspace.reset();
 }
 
 void tst_PagingProperty::pagesMatchTheRules_data()

@@ -1,7 +1,7 @@
 #include "storage/ColorSetting.h"
 #include "support/SceneCollection.h"
+#include "support/SceneWorkspace.h"
 #include "support/TestSupport.h"
-#include "ui/mainwindow/ApplWindow.h"
 #include "ui/scene/EntryQuery.h"
 #include "ui/scene/Picture.h"
 #include "ui/scene/PictureScene.h"
@@ -26,9 +26,7 @@ private slots:
     void pageIsTheSameAsDecodedInOneThread();
 
 private:
-    std::unique_ptr<TempWorkDir> m_work;
-    std::unique_ptr<RecordingPrompt> m_prompt;
-    std::unique_ptr<ApplWindow> m_window;
+    std::unique_ptr<SceneWorkspace<RecordingPrompt>> m_workspace;
     int m_seriesId = 0;
 };
 
@@ -101,22 +99,14 @@ Page renderPage(int seriesId, bool onlyOnce, bool parallel)
 
 void tst_ParallelDecoding::init()
 {
-    m_work = std::make_unique<TempWorkDir>();
-    TestSupport::openFreshDatabase();
-    TestSupport::installRuntimeFiles();
-    m_prompt = std::make_unique<RecordingPrompt>();
-    UserPrompt::install(m_prompt.get());
-    m_window = std::make_unique<ApplWindow>();
+    m_workspace = std::make_unique<SceneWorkspace<RecordingPrompt>>();
     m_seriesId = addSeries("Re 6/6", addGroup("Loks"));
 }
 
 void tst_ParallelDecoding::cleanup()
 {
     TilePicture::setParallelDecoding(true);
-    m_window.reset();
-    TestSupport::closeDatabase();
-    m_prompt.reset();
-    m_work.reset();
+    m_workspace.reset();
 }
 
 void tst_ParallelDecoding::pageIsTheSameAsDecodedInOneThread_data()

@@ -68,7 +68,7 @@ QPixmap filledPixmap(const QSize& size, const QColor& color)
 
 }
 
-class PictureTest : public QObject {
+class tst_Picture : public QObject {
     Q_OBJECT
 
 public slots:
@@ -98,7 +98,7 @@ private:
     QList<QUrl> m_openedUrls;
 };
 
-void PictureTest::init()
+void tst_Picture::init()
 {
     m_dir = std::make_unique<TempWorkDir>();
     TestSupport::openFreshDatabase();
@@ -107,14 +107,14 @@ void PictureTest::init()
     QDesktopServices::setUrlHandler("file", this, "openFile");
 }
 
-void PictureTest::cleanup()
+void tst_Picture::cleanup()
 {
     QDesktopServices::unsetUrlHandler("file");
     TestSupport::closeDatabase();
     m_dir.reset();
 }
 
-void PictureTest::buttonImages_data()
+void tst_Picture::buttonImages_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("file");
@@ -131,7 +131,7 @@ void PictureTest::buttonImages_data()
 }
 
 // Each kind shows its own file at its own size, whatever the file's proportions.
-void PictureTest::buttonImages()
+void tst_Picture::buttonImages()
 {
     QFETCH(int, kind);
     QFETCH(QString, file);
@@ -155,7 +155,7 @@ void PictureTest::buttonImages()
         odd.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32));
 }
 
-void PictureTest::unusableButtonImage_data()
+void tst_Picture::unusableButtonImage_data()
 {
     QTest::addColumn<QByteArray>("content");
 
@@ -164,7 +164,7 @@ void PictureTest::unusableButtonImage_data()
 }
 
 // A button without its image is not drawn and cannot be pressed.
-void PictureTest::unusableButtonImage()
+void tst_Picture::unusableButtonImage()
 {
     QFETCH(QByteArray, content);
 
@@ -186,7 +186,7 @@ void PictureTest::unusableButtonImage()
     QCOMPARE(drawn.pixelColor(52, 52), QColor(Qt::gray));
 }
 
-void PictureTest::hitArea_data()
+void tst_Picture::hitArea_data()
 {
     QTest::addColumn<bool>("photo");
     QTest::addColumn<QPointF>("offset");
@@ -202,7 +202,7 @@ void PictureTest::hitArea_data()
     QTest::newRow("photo, inside") << true << QPointF(150, 100) << true;
 }
 
-void PictureTest::hitArea()
+void tst_Picture::hitArea()
 {
     QFETCH(bool, photo);
     QFETCH(QPointF, offset);
@@ -219,7 +219,7 @@ void PictureTest::hitArea()
 
 // The frame takes the frame colour of the moment the photo is made; 3 of
 // its 6 pixels stand outside the photo. Buttons have no frame.
-void PictureTest::photoFrame()
+void tst_Picture::photoFrame()
 {
     ColorScheme& scheme = ColorSetting::instance()->colorScheme();
     scheme.setBackgroundColor(QColor(185, 230, 255));
@@ -242,7 +242,7 @@ void PictureTest::photoFrame()
     QCOMPARE(drawn.pixelColor(118, 30), QColor(Qt::gray));
 }
 
-void PictureTest::doubleClickOnPhoto_data()
+void tst_Picture::doubleClickOnPhoto_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<bool>("exists");
@@ -258,7 +258,7 @@ void PictureTest::doubleClickOnPhoto_data()
         << "Mebo/pictures/02ravo/br103.jpg" << false << "Bilddatei existiert nicht mehr unter diesem Verzeichnis!";
 }
 
-void PictureTest::doubleClickOnPhoto()
+void tst_Picture::doubleClickOnPhoto()
 {
     QFETCH(QString, source);
     QFETCH(bool, exists);
@@ -293,7 +293,7 @@ void PictureTest::doubleClickOnPhoto()
     QCOMPARE(answerer.seen[0].buttons, QStringList { "OK" });
 }
 
-void PictureTest::addText_data()
+void tst_Picture::addText_data()
 {
     QTest::addColumn<QColor>("background");
     QTest::addColumn<bool>("highlight");
@@ -307,7 +307,7 @@ void PictureTest::addText_data()
     QTest::newRow("wrapped") << QColor(Qt::black) << false << QColor(Qt::white) << 350;
 }
 
-void PictureTest::addText()
+void tst_Picture::addText()
 {
     QFETCH(QColor, background);
     QFETCH(bool, highlight);
@@ -340,7 +340,7 @@ void PictureTest::addText()
     }
 }
 
-void PictureTest::textDoubleClick_data()
+void tst_Picture::textDoubleClick_data()
 {
     QTest::addColumn<int>("tag");
     QTest::addColumn<int>("lines");
@@ -350,7 +350,7 @@ void PictureTest::textDoubleClick_data()
 }
 
 // A double click on a text changes nothing; a tagged one leaves a debug line.
-void PictureTest::textDoubleClick()
+void tst_Picture::textDoubleClick()
 {
     QFETCH(int, tag);
     QFETCH(int, lines);
@@ -371,5 +371,5 @@ void PictureTest::textDoubleClick()
     QCOMPARE(item->pos(), QPointF(100, 100));
 }
 
-QTEST_MAIN(PictureTest)
+QTEST_MAIN(tst_Picture)
 #include "tst_Picture.moc"

@@ -294,5 +294,5 @@ void tst_PictureFolderStore::noNumberedFolder()
     QCOMPARE(QFileInfo(Root + "/Folder001").isDir(), made);
 }
 
-QTEST_MAIN(tst_PictureFolderStore)
+QTEST_GUILESS_MAIN(tst_PictureFolderStore)
 #include "tst_PictureFolderStore.moc"

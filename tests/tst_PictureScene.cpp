@@ -1,12 +1,13 @@
 #include "storage/ColorSetting.h"
 #include "storage/LocDataManager.h"
+#include "support/FormControls.h"
 #include "support/ModalAnswerer.h"
 #include "support/SceneCollection.h"
+#include "support/SceneWorkspace.h"
 #include "support/StatementWatch.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/OptionDialog.h"
-#include "ui/mainwindow/ApplWindow.h"
 #include "ui/scene/EntryQuery.h"
 #include "ui/scene/Picture.h"
 #include "ui/scene/PictureScene.h"
@@ -152,28 +153,18 @@ private:
     void press(Picture* item);
     void click(Picture* item, Qt::MouseButton button);
 
-    std::unique_ptr<TempWorkDir> m_work;
-    std::unique_ptr<EditingPrompt> m_prompt;
-    std::unique_ptr<ApplWindow> m_window;
+    std::unique_ptr<SceneWorkspace<EditingPrompt>> m_workspace;
     int m_seriesId = 0;
 };
 
 void tst_PictureScene::init()
 {
-    m_work = std::make_unique<TempWorkDir>();
-    TestSupport::openFreshDatabase();
-    TestSupport::installRuntimeFiles();
-    m_prompt = std::make_unique<EditingPrompt>();
-    UserPrompt::install(m_prompt.get());
-    m_window = std::make_unique<ApplWindow>();
+    m_workspace = std::make_unique<SceneWorkspace<EditingPrompt>>();
 }
 
 void tst_PictureScene::cleanup()
 {
-    m_window.reset();
-    TestSupport::closeDatabase();
-    m_prompt.reset();
-    m_work.reset();
+    m_workspace.reset();
 }
 
 // Entry i (its id, from 1) is seen on day i, so date order is id order;
@@ -210,9 +201,9 @@ void tst_PictureScene::press(Picture* item)
 void tst_PictureScene::click(Picture* item, Qt::MouseButton button)
 {
     QVERIFY(item);
-    if (!m_window->isVisible()) {
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    if (!m_workspace->window()->isVisible()) {
+        m_workspace->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_workspace->window()));
     }
     QGraphicsView* view = ColorSetting::instance()->graphicsView;
     view->ensureVisible(item);
@@ -325,7 +316,7 @@ void tst_PictureScene::progressRangeIsThePage()
     seriesWithEntries(total, distinctNumbers);
 
     QStringList seen;
-    const StatementWatch watch = watchTileReads(m_window.get(), [&seen](int entry, QProgressDialog* progress) {
+    const StatementWatch watch = watchTileReads(m_workspace->window(), [&seen](int entry, QProgressDialog* progress) {
         QVERIFY(progress);
         seen.append(QString("%1: %2..%3 at %4")
                         .arg(entry)
@@ -344,7 +335,7 @@ void tst_PictureScene::progressRangeIsThePage()
                             .arg(i <= firstMaximum + 1 ? firstMaximum : grownMaximum)
                             .arg(i - 2));
     QCOMPARE(seen, expected);
-    QVERIFY(!m_window->findChild<QProgressDialog*>());
+    QVERIFY(!m_workspace->window()->findChild<QProgressDialog*>());
 }
 
 // "abbrechen" pressed while entry 5 is built: that tile is the last.
@@ -354,21 +345,20 @@ void tst_PictureScene::cancelStopsThePageWhereItIs()
     QWidget* parent = nullptr;
     Qt::WindowModality modality = Qt::NonModal;
     QString label;
-    const StatementWatch watch = watchTileReads(m_window.get(), [&](int entry, QProgressDialog* progress) {
+    const StatementWatch watch = watchTileReads(m_workspace->window(), [&](int entry, QProgressDialog* progress) {
         if (entry != 5)
             return;
         parent = progress->parentWidget();
         modality = progress->windowModality();
         label = progress->labelText();
-        for (QPushButton* button : progress->findChildren<QPushButton*>())
-            if (button->text() == "abbrechen")
-                button->click();
+        if (QPushButton* cancel = FormControls::button(progress, "abbrechen"))
+            cancel->click();
     });
     QVERIFY(watch.active());
     list(false, false, "Datum");
 
     QCOMPARE(label, QString("40 von 4000 Einträge laden..."));
-    QCOMPARE(parent, m_window.get());
+    QCOMPARE(parent, m_workspace->window());
     QCOMPARE(modality, Qt::WindowModal);
     PictureScene* scene = currentScene();
     QCOMPARE(shownEntries(scene), range(1, 5));
@@ -457,12 +447,12 @@ void tst_PictureScene::editRebuildsThePageFromItsStart()
     QCOMPARE(shownEntries(currentScene()), range(41, 43));
     const QPointer<TextItem> before = caption(currentScene());
 
-    m_prompt->changes = changes;
-    m_prompt->newNumber = "999";
+    m_workspace->prompt().changes = changes;
+    m_workspace->prompt().newNumber = "999";
     press(picturesOf(currentScene(), EditButton).value(1));
 
-    QCOMPARE(m_prompt->messages.size(), 1);
-    QCOMPARE(m_prompt->messages.first().title, QString("42"));
+    QCOMPARE(m_workspace->prompt().messages.size(), 1);
+    QCOMPARE(m_workspace->prompt().messages.first().title, QString("42"));
     PictureScene* scene = currentScene();
     QCOMPARE(before.isNull(), changes);
     QCOMPARE(shownEntries(scene), range(41, 43));
@@ -493,7 +483,7 @@ void tst_PictureScene::rightButtonDeleteAsksFirst()
     answerer.press(answer);
     click(deleteButton, Qt::RightButton);
     QVERIFY(answerer.waitUntilAnswered());
-    UserPrompt::install(m_prompt.get());
+    UserPrompt::install(&m_workspace->prompt());
 
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.first().title, QString("Eintrag Entfernen"));
@@ -523,9 +513,9 @@ void tst_PictureScene::rebuildCentresOnThePressedTile()
     list(level == 1, false, "Datum");
     if (level == 1)
         press(picturesOf(currentScene(), CountBadge).value(0));
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_prompt->answer = true;
+    m_workspace->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_workspace->window()));
+    m_workspace->prompt().answer = true;
     Picture* button = picturesOf(currentScene(), kind).value(29);
     QVERIFY(button);
     const QPointF pressed = button->pos();
@@ -637,7 +627,7 @@ void tst_PictureScene::backRebuildsOnlyAfterChanges()
     const QPointer<TextItem> level0Caption = caption(level0);
     press(picturesOf(level0, CountBadge).value(0));
 
-    m_prompt->answer = true;
+    m_workspace->prompt().answer = true;
     for (const QString& action : actions) {
         const int id = action.section(' ', 1).toInt();
         Picture* button = nullptr;

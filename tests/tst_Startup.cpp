@@ -479,12 +479,8 @@ void tst_Startup::sessionEndClosesNestedFormsAsByEscape()
     const SessionResult session = runSession(
         [&] {
             ApplWindow* window = shownWindow();
-            for (QAction* action : window->findChildren<QAction*>())
-                if (action->text() == "schwarz")
-                    action->trigger();
-            for (QAction* action : window->findChildren<QAction*>())
-                if (action->text() == "Baureihe-Gruppen bearbeiten")
-                    action->trigger();
+            FormControls::action(window, "schwarz")->trigger();
+            FormControls::action(window, "Baureihe-Gruppen bearbeiten")->trigger();
             windowClosed = QTest::qWaitFor([window] { return !window->isVisible(); }, 5000);
         },
         false);

@@ -1,8 +1,8 @@
 #include "storage/ColorSetting.h"
 #include "storage/LocDataManager.h"
 #include "support/SceneCollection.h"
+#include "support/SceneWorkspace.h"
 #include "support/TestSupport.h"
-#include "ui/mainwindow/ApplWindow.h"
 #include "ui/scene/EntryQuery.h"
 #include "ui/scene/Picture.h"
 #include "ui/scene/PictureScene.h"
@@ -103,21 +103,14 @@ private slots:
 private:
     int addSundayEntry();
 
-    std::unique_ptr<TempWorkDir> m_work;
-    std::unique_ptr<RecordingPrompt> m_prompt;
-    std::unique_ptr<ApplWindow> m_window;
+    std::unique_ptr<SceneWorkspace<RecordingPrompt>> m_workspace;
     QGraphicsScene m_scene;
     int m_seriesId = 0;
 };
 
 void tst_TileBuilder::init()
 {
-    m_work = std::make_unique<TempWorkDir>();
-    TestSupport::openFreshDatabase();
-    TestSupport::installRuntimeFiles();
-    m_prompt = std::make_unique<RecordingPrompt>();
-    UserPrompt::install(m_prompt.get());
-    m_window = std::make_unique<ApplWindow>();
+    m_workspace = std::make_unique<SceneWorkspace<RecordingPrompt>>();
     m_scene.clear();
     m_seriesId = addSeries("Re 4/4", addGroup("Loks"));
 }
@@ -125,10 +118,7 @@ void tst_TileBuilder::init()
 void tst_TileBuilder::cleanup()
 {
     m_scene.clear();
-    m_window.reset();
-    TestSupport::closeDatabase();
-    m_prompt.reset();
-    m_work.reset();
+    m_workspace.reset();
 }
 
 // 7 March 2021 was a Sunday.

@@ -95,7 +95,7 @@ QList<Picture*> picturesOfKind(QGraphicsScene& scene, bool photos)
 
 }
 
-class TilePictureTest : public QObject {
+class tst_TilePicture : public QObject {
     Q_OBJECT
 
 private slots:
@@ -121,14 +121,14 @@ private:
     QList<TilePicture*> m_pictures;
 };
 
-void TilePictureTest::init()
+void tst_TilePicture::init()
 {
     m_dir = std::make_unique<TempWorkDir>();
     TestSupport::openFreshDatabase();
     TestSupport::installRuntimeFiles();
 }
 
-void TilePictureTest::cleanup()
+void tst_TilePicture::cleanup()
 {
     qDeleteAll(m_pictures);
     m_pictures.clear();
@@ -136,7 +136,7 @@ void TilePictureTest::cleanup()
     m_dir.reset();
 }
 
-void TilePictureTest::fitInto_data()
+void tst_TilePicture::fitInto_data()
 {
     QTest::addColumn<QSizeF>("size");
     QTest::addColumn<double>("bound");
@@ -152,7 +152,7 @@ void TilePictureTest::fitInto_data()
     QTest::newRow("square") << QSizeF(600, 600) << 300.0 << QSizeF(200, 200);
 }
 
-void TilePictureTest::fitInto()
+void tst_TilePicture::fitInto()
 {
     QFETCH(QSizeF, size);
     QFETCH(double, bound);
@@ -162,7 +162,7 @@ void TilePictureTest::fitInto()
         qPrintable(QString("%1 x %2").arg(result.width(), 0, 'f', 4).arg(result.height(), 0, 'f', 4)));
 }
 
-void TilePictureTest::layout_data()
+void tst_TilePicture::layout_data()
 {
     QTest::addColumn<QList<QSize>>("sizes");
     QTest::addColumn<int>("index");
@@ -192,7 +192,7 @@ void TilePictureTest::layout_data()
         << QPoint(415 + 16, Top) << false;
 }
 
-void TilePictureTest::layout()
+void tst_TilePicture::layout()
 {
     QFETCH(QList<QSize>, sizes);
     QFETCH(int, index);
@@ -222,7 +222,7 @@ void TilePictureTest::layout()
     QCOMPARE(photos[0]->sourcePath(), "/home/fotos/" + QFileInfo(copyPath(index)).fileName());
 }
 
-void TilePictureTest::keysAndArrows_data()
+void tst_TilePicture::keysAndArrows_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("keys");
@@ -243,7 +243,7 @@ void TilePictureTest::keysAndArrows_data()
 
 // Portrait copies are narrower than their column, so the arrows show
 // whether they follow the photo's scaled size.
-void TilePictureTest::keysAndArrows()
+void tst_TilePicture::keysAndArrows()
 {
     QFETCH(int, count);
     QFETCH(QStringList, keys);
@@ -273,7 +273,7 @@ void TilePictureTest::keysAndArrows()
         QCOMPARE(photo->id(), 0);
 }
 
-void TilePictureTest::missingCopy_data()
+void tst_TilePicture::missingCopy_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("missing");
@@ -288,7 +288,7 @@ void TilePictureTest::missingCopy_data()
     QTest::newRow("first of two") << 2 << 0 << QList<int> { 1 } << QList<int> { 740 } << QStringList { SinglePairKey };
 }
 
-void TilePictureTest::missingCopy()
+void tst_TilePicture::missingCopy()
 {
     QFETCH(int, count);
     QFETCH(int, missing);
@@ -308,7 +308,7 @@ void TilePictureTest::missingCopy()
     }
 }
 
-void TilePictureTest::unreadableCopy_data()
+void tst_TilePicture::unreadableCopy_data()
 {
     QTest::addColumn<QByteArray>("content");
 
@@ -323,7 +323,7 @@ void TilePictureTest::unreadableCopy_data()
 
 // The copy opens but holds no image: the picture keeps its place in the
 // tile and shows nothing.
-void TilePictureTest::unreadableCopy()
+void tst_TilePicture::unreadableCopy()
 {
     QFETCH(QByteArray, content);
 
@@ -347,7 +347,7 @@ void TilePictureTest::unreadableCopy()
     QCOMPARE(photos[0]->pos(), QPointF(415 + 150, Top));
 }
 
-void TilePictureTest::shownPixels_data()
+void tst_TilePicture::shownPixels_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QByteArray>("format");
@@ -362,7 +362,7 @@ void TilePictureTest::shownPixels_data()
     QTest::newRow("PNG 640x360") << QSize(640, 360) << QByteArray("PNG") << 0.0;
 }
 
-void TilePictureTest::shownPixels()
+void tst_TilePicture::shownPixels()
 {
     QFETCH(QSize, size);
     QFETCH(QByteArray, format);
@@ -390,7 +390,7 @@ void TilePictureTest::shownPixels()
 
 // Only what a tile shows is decoded; the pictures behind the arrows wait
 // for their first press.
-void TilePictureTest::decodesWhenFirstPlaced()
+void tst_TilePicture::decodesWhenFirstPlaced()
 {
     m_pictures = TilePicture::makeTilePictures(entryPictures(copies(4, QSize(750, 500))), Top, EntryId);
     QCOMPARE(m_pictures.size(), 4);
@@ -406,5 +406,5 @@ void TilePictureTest::decodesWhenFirstPlaced()
     QCOMPARE(m_pictures[2]->scaledImage().size(), QSize(300, 200));
 }
 
-QTEST_MAIN(TilePictureTest)
+QTEST_MAIN(tst_TilePicture)
 #include "tst_TilePicture.moc"

@@ -546,7 +546,6 @@ private:
     void pressGroupPicture();
     void search(const Choices& choices, const QString& screen = QString());
     void pickBackground(const QString& colour);
-    QToolButton* backgroundButton() const;
 
     std::unique_ptr<TempWorkDir> m_work;
     DialogPrompt m_prompt;
@@ -604,14 +603,6 @@ void tst_Tour::start()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-QToolButton* tst_Tour::backgroundButton() const
-{
-    for (QToolButton* button : m_window->findChildren<QToolButton*>())
-        if (button->toolTip() == "Hintergrundfarbe")
-            return button;
-    return nullptr;
-}
-
 // "Baureihe-Gruppen bearbeiten" in the tool bar; the answers are queued.
 void tst_Tour::openGroupWindow(ModalAnswerer& answerer)
 {
@@ -647,7 +638,7 @@ void tst_Tour::search(const Choices& choices, const QString& screen)
 // colour clicked in it.
 void tst_Tour::pickBackground(const QString& colour)
 {
-    QToolButton* button = backgroundButton();
+    QToolButton* button = backgroundButton(m_window.get());
     QVERIFY(button);
     bool picked = false;
     QTimer picker;

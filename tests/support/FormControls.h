@@ -46,6 +46,15 @@ inline QAction* action(QWidget* window, const QString& text)
     return nullptr;
 }
 
+// The main window's button for the background colour, known by its tool tip.
+inline QToolButton* backgroundButton(QWidget* window)
+{
+    for (QToolButton* candidate : window->findChildren<QToolButton*>())
+        if (candidate->toolTip() == "Hintergrundfarbe")
+            return candidate;
+    return nullptr;
+}
+
 // The tool bar button of the action that shows actionText.
 inline QToolButton* toolButton(QWidget* window, const QString& actionText)
 {

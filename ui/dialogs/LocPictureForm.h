@@ -50,7 +50,7 @@ private slots:
 private:
     // The test checks the stamp and name rules directly, the benchmark
     // times the preparation without a file dialog.
-    friend class TestLocPictureForm;
+    friend class tst_LocPictureForm;
     friend class ImportBenchmark;
 
     // What one chosen file yields, both images from a single decode.

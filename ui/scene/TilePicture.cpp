@@ -1,6 +1,7 @@
 #include "ui/scene/TilePicture.h"
 
 #include "storage/ImageFile.h"
+#include "storage/PictureCopies.h"
 #include "ui/scene/Picture.h"
 
 #include <QFuture>
@@ -111,12 +112,12 @@ QList<TilePicture*> TilePicture::makeTilePictures(const QList<PictureRow>& rows,
 
 QSizeF TilePicture::fitInto(double width, double height, double bound)
 {
+    // Unlike a stored copy, a photo smaller than its column keeps its size
+    // even where it is higher than the limit.
     if (width < bound && height < bound)
         return QSizeF(qRound(width), qRound(height));
-    QSizeF fitted = width < height ? QSizeF(width / (height / bound), bound) : QSizeF(bound, height / (width / bound));
-    if (fitted.height() > HeightLimit)
-        fitted = QSizeF(fitted.width() / (fitted.height() / HeightLimit), HeightLimit);
-    return fitted;
+    const auto fitted = PictureCopies::fitSize(width, height, bound, HeightLimit);
+    return QSizeF(fitted.first, fitted.second);
 }
 
 void TilePicture::layOut(int top, bool portrait)
