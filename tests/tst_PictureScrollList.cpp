@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 using namespace CollectionFixture;
 using FormDriver::buddyOf;
@@ -329,7 +330,8 @@ void tst_PictureScrollList::groupsReadAheadGiveTheSameList()
         addGroup(QString("Gruppe %1").arg(6 - i), path);
     }
     PictureScrollList readNow(m_navigator.get());
-    PictureScrollList readAhead(m_navigator.get(), PictureScrollList::readGroups());
+    QThreadPool pool;
+    PictureScrollList readAhead(m_navigator.get(), PictureScrollList::readGroups(&pool));
     const QList<PictureItem*> expected = buttons(readNow);
     const QList<PictureItem*> shown = buttons(readAhead);
     QCOMPARE(shown.size(), 7);

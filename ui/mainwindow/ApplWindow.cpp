@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QTime>
 #include <QToolBar>
 #include <QToolButton>
@@ -73,8 +74,10 @@ ApplWindow::ApplWindow()
     : QMainWindow(nullptr)
     , m_settings(ColorSetting::instance())
 {
-    // The group pictures decode while the rest of the window is made.
-    const PictureScrollList::Groups groups = PictureScrollList::readGroups();
+    // The group pictures decode while the rest of the window is made. The
+    // pool ends with the constructor, so no thread stays idle beside the session.
+    QThreadPool pool;
+    const PictureScrollList::Groups groups = PictureScrollList::readGroups(&pool);
     createActions();
     createToolBar();
 
@@ -99,7 +102,7 @@ ApplWindow::ApplWindow()
     QSqlRecord startPicture;
     QFuture<QImage> startImage;
     if (m_startPictureIndex > 0 && readStartRows(startEntry, startPicture))
-        startImage = QtConcurrent::run(&LocPictureForm::loadPicture, startPicture);
+        startImage = QtConcurrent::run(&pool, &LocPictureForm::loadPicture, startPicture);
 
     setCentralWidget(createCentralArea(groups));
     if (startImage.isValid()) {

@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 const int IconSide = 100;
@@ -23,14 +22,14 @@ PictureScrollList::PictureScrollList(SceneNavigator* navigator, const Groups& gr
     : QWidget(nullptr)
     , m_navigator(navigator)
 {
-    fill(groups.rows, groups.icons.result());
+    fill(groups.rows, groups.icons.results());
 }
 
-PictureScrollList::Groups PictureScrollList::readGroups()
+PictureScrollList::Groups PictureScrollList::readGroups(QThreadPool* pool)
 {
     Groups groups;
     LocDataManager::instance()->getLocGroups(0, groups.rows);
-    groups.icons = QtConcurrent::run(&PictureScrollList::iconImages, picturePaths(groups.rows));
+    groups.icons = QtConcurrent::mapped(pool, picturePaths(groups.rows), &PictureItem::iconImage);
     return groups;
 }
 

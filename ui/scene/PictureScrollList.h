@@ -8,19 +8,20 @@
 
 class PictureItem;
 class QGridLayout;
+class QThreadPool;
 class SceneNavigator;
 
 // The column of group pictures on the left of the main window.
 class PictureScrollList : public QWidget {
     Q_OBJECT
 public:
-    // The group rows, their icons' pictures decoding on other threads: read
-    // before the list is made, so that the decode runs while the window is.
+    // The group rows, their icons' pictures decoding on the pool's threads:
+    // read before the list is made, so that the decode runs while the window is.
     struct Groups {
         QList<QSqlRecord> rows;
-        QFuture<QList<QImage>> icons;
+        QFuture<QImage> icons;
     };
-    static Groups readGroups();
+    static Groups readGroups(QThreadPool* pool);
 
     explicit PictureScrollList(SceneNavigator* navigator);
     PictureScrollList(SceneNavigator* navigator, const Groups& groups);
