@@ -1,4 +1,5 @@
 #include "storage/ColorSetting.h"
+#include "storage/LocDataManager.h"
 #include "support/FormControls.h"
 #include "support/ModalAnswerer.h"
 #include "support/SceneCollection.h"
@@ -9,6 +10,7 @@
 #include "ui/scene/PictureScene.h"
 #include "ui/scene/PictureScrollList.h"
 #include "ui/scene/SceneNavigator.h"
+#include "ui/scene/StartView.h"
 #include "ui/scene/TextItem.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -121,6 +124,8 @@ private slots:
     void ctrlQClosesAndStoresTheColour();
     void informationBox();
     void groupFormOpensModally();
+    void startViewIsTheOneBuiltFromItsRows_data();
+    void startViewIsTheOneBuiltFromItsRows();
 
 private:
     void numberView();
@@ -470,6 +475,69 @@ void tst_ApplWindow::groupFormOpensModally()
     QVERIFY(answerer.waitUntilAnswered());
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(answerer.seen.first().className, QString("LocGroupForm"));
+}
+
+namespace {
+
+// What a scene shows, item by item in stacking order.
+QStringList sceneContent(QGraphicsScene* scene)
+{
+    QStringList content;
+    for (QGraphicsItem* item : scene->items(Qt::AscendingOrder)) {
+        QString line;
+        QDebug(&line) << item->type() << item->pos() << item->zValue() << item->boundingRect();
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+            QDebug(&line) << text->toPlainText() << text->font() << text->defaultTextColor();
+        if (auto* box = qgraphicsitem_cast<QGraphicsRectItem*>(item))
+            QDebug(&line) << box->rect() << box->brush() << box->pen();
+        if (auto* picture = qgraphicsitem_cast<Picture*>(item)) {
+            const QImage image = picture->picture().toImage();
+            QDebug(&line) << picture->kind() << picture->imagePath() << picture->sourcePath() << image.size()
+                          << qHashBits(image.constBits(), size_t(image.sizeInBytes()));
+        }
+        content.append(line);
+    }
+    return content;
+}
+
+}
+
+void tst_ApplWindow::startViewIsTheOneBuiltFromItsRows_data()
+{
+    QTest::addColumn<int>("pictures");
+    QTest::newRow("one picture") << 1;
+    QTest::newRow("five pictures of three entries") << 5;
+}
+
+// The window decodes its start picture while it builds the group list; the
+// scene is the same as the one built from the rows in one go.
+void tst_ApplWindow::startViewIsTheOneBuiltFromItsRows()
+{
+    QFETCH(int, pictures);
+    m_seriesId = addSeries("Ae 6/6", addGroup("Loks"));
+    for (int i = 0; i < pictures; ++i) {
+        const int entry = addEntry(m_seriesId, QString::number(11401 + i / 2), QDate(2021, 6, 1 + i),
+            QString("Ort %1").arg(i), QString("Kommentar %1").arg(i));
+        addPicture(entry, 750 - 40 * i, 500 + 30 * i);
+    }
+    m_window = std::make_unique<ApplWindow>();
+    PictureScene* scene = currentScene();
+    Picture* photo = pictureOf(scene, Photo);
+    QVERIFY(photo);
+
+    QSqlQuery row;
+    QVERIFY(row.prepare("SELECT * FROM loc_picture WHERE pictAuxPath = ?"));
+    row.addBindValue(photo->imagePath());
+    QVERIFY(row.exec() && row.next());
+    const QSqlRecord picture = row.record();
+    QList<QSqlRecord> entries;
+    LocDataManager::instance()->getLocseen(picture.value("locpictureid").toInt(), entries);
+    QCOMPARE(entries.size(), 1);
+
+    QGraphicsScene reference;
+    StartView::showSinglePicture(&reference, entries.first(), picture);
+    QVERIFY(!sceneContent(&reference).isEmpty());
+    QCOMPARE(sceneContent(scene), sceneContent(&reference));
 }
 
 QTEST_MAIN(tst_ApplWindow)

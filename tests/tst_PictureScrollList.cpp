@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 using namespace CollectionFixture;
 using FormDriver::buddyOf;
@@ -35,6 +36,7 @@ private slots:
     void groupWithoutSeriesSaysKeineDaten();
     void searchShowsTheSeriesAtTheChosenPosition();
     void choicesAreRememberedAfterSearchOnly();
+    void groupsReadAheadGiveTheSameList();
 
 private:
     QList<PictureItem*> buttons(PictureScrollList& list);
@@ -313,6 +315,36 @@ void tst_PictureScrollList::choicesAreRememberedAfterSearchOnly()
         QCOMPARE(shown(dialog), chosen);
         QVERIFY(clickButton(dialog, "Schliessen"));
     });
+}
+
+// The main window reads the groups and starts their pictures' decode before
+// it builds the list; the list is the one that reads them itself.
+void tst_PictureScrollList::groupsReadAheadGiveTheSameList()
+{
+    for (int i = 0; i < 7; ++i) {
+        QString path;
+        if (i != 3) {
+            path = QString("./Data/Pictures/AuxFolder/ahead%1.jpg").arg(i);
+            TestSupport::writeImage(path, 200 + 40 * i, 500 - 30 * i);
+        }
+        addGroup(QString("Gruppe %1").arg(6 - i), path);
+    }
+    PictureScrollList readNow(m_navigator.get());
+    QThreadPool pool;
+    PictureScrollList readAhead(m_navigator.get(), PictureScrollList::readGroups(&pool));
+    const QList<PictureItem*> expected = buttons(readNow);
+    const QList<PictureItem*> shown = buttons(readAhead);
+    QCOMPARE(shown.size(), 7);
+    QCOMPARE(shown.size(), expected.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        QCOMPARE(shown.at(i)->groupId(), expected.at(i)->groupId());
+        QCOMPARE(shown.at(i)->picturePath(), expected.at(i)->picturePath());
+        QCOMPARE(shown.at(i)->iconSize(), expected.at(i)->iconSize());
+        QCOMPARE(shown.at(i)->icon().availableSizes(), expected.at(i)->icon().availableSizes());
+        QCOMPARE(shown.at(i)->icon().pixmap(QSize(120, 120)).toImage(),
+            expected.at(i)->icon().pixmap(QSize(120, 120)).toImage());
+    }
+    QCOMPARE(readAhead.sizeHint(), readNow.sizeHint());
 }
 
 QTEST_MAIN(tst_PictureScrollList)

@@ -4,6 +4,7 @@
 #include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/LocGroupForm.h"
+#include "ui/dialogs/LocPictureForm.h"
 #include "ui/scene/PictureScene.h"
 #include "ui/scene/PictureScrollList.h"
 #include "ui/scene/SceneNavigator.h"
@@ -17,9 +18,11 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
+#include <QThreadPool>
 #include <QTime>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -71,6 +74,10 @@ ApplWindow::ApplWindow()
     : QMainWindow(nullptr)
     , m_settings(ColorSetting::instance())
 {
+    // The group pictures decode while the rest of the window is made. The
+    // pool ends with the constructor, so no thread stays idle beside the session.
+    QThreadPool pool;
+    const PictureScrollList::Groups groups = PictureScrollList::readGroups(&pool);
     createActions();
     createToolBar();
 
@@ -88,11 +95,20 @@ ApplWindow::ApplWindow()
     scene->setBackgroundBrush(solid(m_settings->colorScheme().background()));
     m_settings->clearTileRecords();
 
+    // The start picture decodes while the group list is made; the scene is
+    // the one showStartPicture() builds.
     m_startPictureIndex = randomPictureIndex();
-    if (m_startPictureIndex > 0)
-        showStartPicture(scene);
+    QSqlRecord startEntry;
+    QSqlRecord startPicture;
+    QFuture<QImage> startImage;
+    if (m_startPictureIndex > 0 && readStartRows(startEntry, startPicture))
+        startImage = QtConcurrent::run(&pool, &LocPictureForm::loadPicture, startPicture);
 
-    setCentralWidget(createCentralArea());
+    setCentralWidget(createCentralArea(groups));
+    if (startImage.isValid()) {
+        scene->clearItems();
+        StartView::showSinglePicture(scene, startEntry, startPicture, startImage.result());
+    }
     resize(1280, 850);
     setMaximumWidth(1300);
     setMinimumWidth(600);
@@ -163,9 +179,9 @@ void ApplWindow::createSceneFonts()
         m_settings->addFont(sceneFont(family, font.style, font.points), font.pixels);
 }
 
-QWidget* ApplWindow::createCentralArea()
+QWidget* ApplWindow::createCentralArea(const PictureScrollList::Groups& groups)
 {
-    m_groupList = new PictureScrollList(m_navigator.get());
+    m_groupList = new PictureScrollList(m_navigator.get(), groups);
     auto* scrollArea = new QScrollArea;
     scrollArea->setWidget(m_groupList);
     scrollArea->viewport()->setBackgroundRole(QPalette::Dark);
@@ -222,19 +238,31 @@ int ApplWindow::randomPictureIndex()
     return index == 0 ? 1 : index;
 }
 
-void ApplWindow::showStartPicture(PictureScene* scene)
+// The picture row at the drawn index and its entry; false when either is gone.
+bool ApplWindow::readStartRows(QSqlRecord& entry, QSqlRecord& picture) const
 {
     LocDataManager* data = LocDataManager::instance();
     QList<QSqlRecord> pictures;
     data->getLocPictureAt(m_startPictureIndex, pictures);
     if (pictures.isEmpty())
-        return;
+        return false;
     QList<QSqlRecord> entries;
     data->getLocseen(pictures.first().value("locpictureid").toInt(), entries);
     if (entries.isEmpty())
+        return false;
+    entry = entries.first();
+    picture = pictures.first();
+    return true;
+}
+
+void ApplWindow::showStartPicture(PictureScene* scene)
+{
+    QSqlRecord entry;
+    QSqlRecord picture;
+    if (!readStartRows(entry, picture))
         return;
     scene->clearItems();
-    StartView::showSinglePicture(scene, entries.first(), pictures.first());
+    StartView::showSinglePicture(scene, entry, picture);
 }
 
 void ApplWindow::closeAppl()

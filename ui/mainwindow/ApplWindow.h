@@ -2,12 +2,14 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QSqlRecord>
+
+#include "ui/scene/PictureScrollList.h"
 
 #include <memory>
 
 class ColorSetting;
 class PictureScene;
-class PictureScrollList;
 class QAction;
 class QGraphicsView;
 class QMenu;
@@ -39,8 +41,9 @@ private:
     static QIcon colorIcon(const QColor& color);
     static QIcon buttonIcon(const QString& imagePath, const QColor& color);
     static int randomPictureIndex();
+    bool readStartRows(QSqlRecord& entry, QSqlRecord& picture) const;
     void showStartPicture(PictureScene* scene);
-    QWidget* createCentralArea();
+    QWidget* createCentralArea(const PictureScrollList::Groups& groups);
 
     int m_startPictureIndex = 0;
     QToolBar* m_toolBar = nullptr;

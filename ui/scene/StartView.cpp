@@ -14,9 +14,13 @@ namespace StartView {
 
 void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture)
 {
+    showSinglePicture(scene, entry, picture, LocPictureForm::loadPicture(picture));
+}
+
+void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture, const QImage& image)
+{
     const QString copyPath = picture.value("pictAuxPath").toString();
     const QString sourcePath = picture.value("pictOrigPath").toString();
-    const QImage image = LocPictureForm().loadPicture(picture);
     // The photo stands centred on x = 550; box and texts begin at its left edge.
     const int h = -(image.width() / 2);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QSqlRecord>
 
@@ -10,6 +11,8 @@ class QGraphicsScene;
 namespace StartView {
 
 void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture);
+// The same, with the picture's image as LocPictureForm::loadPicture() gives it.
+void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture, const QImage& image);
 void addStatistics(QGraphicsScene* scene, const QPoint& position);
 
 }
