@@ -1,6 +1,7 @@
 #include "ui/mainwindow/ApplWindow.h"
 
 #include "storage/ColorSetting.h"
+#include "storage/EntryRows.h"
 #include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/LocGroupForm.h"
@@ -247,7 +248,7 @@ bool ApplWindow::readStartRows(QSqlRecord& entry, QSqlRecord& picture) const
     if (pictures.isEmpty())
         return false;
     QList<QSqlRecord> entries;
-    data->getLocseen(pictures.first().value("locpictureid").toInt(), entries);
+    data->getLocseen(PictureRow::fromRecord(pictures.first()).entryId, entries);
     if (entries.isEmpty())
         return false;
     entry = entries.first();

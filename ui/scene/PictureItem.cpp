@@ -1,5 +1,6 @@
 #include "ui/scene/PictureItem.h"
 
+#include "storage/CatalogRows.h"
 #include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/OptionDialog.h"
@@ -75,6 +76,6 @@ void PictureItem::mousePressEvent(QMouseEvent* event)
     OptionDialog dialog(series, m_groupId, nullptr);
     if (dialog.exec() != 1)
         return;
-    const int seriesId = series.at(dialog.getModelPosition() - 1).value("id").toInt();
+    const int seriesId = Series::fromRecord(series.at(dialog.getModelPosition() - 1)).id;
     m_navigator->showSeries(&dialog, seriesId);
 }

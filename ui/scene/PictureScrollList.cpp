@@ -1,5 +1,6 @@
 #include "ui/scene/PictureScrollList.h"
 
+#include "storage/CatalogRows.h"
 #include "storage/LocDataManager.h"
 #include "ui/scene/PictureItem.h"
 
@@ -44,7 +45,7 @@ QStringList PictureScrollList::picturePaths(const QList<QSqlRecord>& groups)
 {
     QStringList paths;
     for (const QSqlRecord& group : groups)
-        paths.append(group.value("pictPath").toString());
+        paths.append(Group::fromRecord(group).pictPath);
     return paths;
 }
 
@@ -65,8 +66,8 @@ void PictureScrollList::fill(const QList<QSqlRecord>& groups, const QList<QImage
     m_buttons.clear();
     m_grid = new QGridLayout;
     for (int i = 0; i < groups.size(); ++i) {
-        const QSqlRecord& group = groups.at(i);
-        auto* button = new PictureItem(group.value("id").toInt(), group.value("pictPath").toString(), m_navigator);
+        const Group group = Group::fromRecord(groups.at(i));
+        auto* button = new PictureItem(group.id, group.pictPath, m_navigator);
         m_buttons.append(button);
         button->setIconSize(QSize(IconSide, IconSide));
         // The odd rows stay empty as gaps between the pictures.

@@ -1,6 +1,7 @@
 #include "ui/scene/StartView.h"
 
 #include "storage/ColorSetting.h"
+#include "storage/EntryRows.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/scene/Picture.h"
@@ -19,23 +20,20 @@ void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSq
 
 void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture, const QImage& image)
 {
-    const QString copyPath = picture.value("pictAuxPath").toString();
-    const QString sourcePath = picture.value("pictOrigPath").toString();
+    const Entry shown = Entry::fromRecord(entry);
+    const PictureRow photoRow = PictureRow::fromRecord(picture);
     // The photo stands centred on x = 550; box and texts begin at its left edge.
     const int h = -(image.width() / 2);
 
     TileBuilder::addBox(scene, 550 + h, 40, 400, 180);
     const QPoint p(558 + h, 70);
-    const int seriesId = entry.value("locseenid").toInt();
-    TileBuilder::addEntryTexts(scene, p, LocDataManager::instance()->getModelName(seriesId),
-        entry.value("nummer").toString(), entry.value("id").toInt(), entry.value("ort").toString(),
-        entry.value("locseendate").toDate());
-    TextItem::addText(
-        entry.value("kommentar").toString(), scene, p.x(), p.y() + 60, ColorSetting::instance()->fontAt(4), 395, false);
+    TileBuilder::addEntryTexts(scene, p, LocDataManager::instance()->getModelName(shown.seriesId), shown.number,
+        shown.id, shown.place, shown.date());
+    TextItem::addText(shown.comment, scene, p.x(), p.y() + 60, ColorSetting::instance()->fontAt(4), 395, false);
 
     addStatistics(scene, QPoint(970 + h, 42));
 
-    auto* photo = new Picture(QPixmap::fromImage(image), copyPath, sourcePath);
+    auto* photo = new Picture(QPixmap::fromImage(image), photoRow.copyPath, photoRow.originalPath);
     photo->setPos(550 + h, 240);
     scene->addItem(photo);
 }
