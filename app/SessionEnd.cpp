@@ -5,7 +5,9 @@
 #include <QKeyEvent>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,9 +18,12 @@ int g_pipe[2] = { -1, -1 };
 
 void onSignal(int)
 {
+    // The interrupted code may be about to read errno.
+    const int savedErrno = errno;
     const char byte = 1;
     // Nothing else is safe here; a full pipe already has a byte waiting.
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+    errno = savedErrno;
 }
 
 void setHandler(int number, void (*handler)(int))
