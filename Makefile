@@ -28,10 +28,7 @@ run: build
 	$(BUILD)/bin/ravo-app
 
 # The suite runs twice: plain, and built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, where any report fails the test.
-# LeakSanitizer does not scan thread-local storage (use_tls=0): on Debian 12
-# its scan of a dynamic TLS block reads an impossible range and the tracer
-# dies at exit, failing a test that leaked nothing. The plain run
+# UndefinedBehaviorSanitizer, where any report fails the test. The plain run
 # also builds the Debian package, which tst_DebPackage unpacks and runs.
 test: packages
 	@scripts/ensure-packages.sh $(TEST_PKG) $(DEB_PKG)
@@ -42,7 +39,7 @@ test: packages
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DRAVO_SANITIZE=ON -DRAVO_BUILD_BENCH=OFF -DRAVO_CRASH_TESTS=ON
 	cmake --build $(ASAN) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	LSAN_OPTIONS=use_tls=0:suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 

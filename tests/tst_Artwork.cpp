@@ -96,11 +96,6 @@ void tst_Artwork::init()
 {
     m_work = std::make_unique<TempWorkDir>();
     QProcess generator;
-    // A build tool that ends right after drawing: under the sanitizers its
-    // memory errors count, what it leaves for the exit does not.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LSAN_OPTIONS", environment.value("LSAN_OPTIONS") + ":detect_leaks=0");
-    generator.setProcessEnvironment(environment);
     generator.start(RAVO_ARTWORK, { m_work->path() });
     QVERIFY(generator.waitForFinished(60000));
     QVERIFY2(generator.exitStatus() == QProcess::NormalExit && generator.exitCode() == 0,
