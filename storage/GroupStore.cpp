@@ -1,7 +1,5 @@
 #include "storage/GroupStore.h"
 
-#include "storage/PictureCopies.h"
-
 namespace {
 
 const char* InsertGroup = "INSERT INTO locomotive (name, pictPath) VALUES (:nam, :pict) ";
@@ -31,11 +29,6 @@ WriteOutcome removeGroup(int groupId)
 {
     SqlStatement statement(DeleteGroup, { { ":id", groupId } });
     return WriteOutcome::of(statement);
-}
-
-bool isCopyNamed(const QString& path)
-{
-    return PictureCopies::isNamed(path);
 }
 
 }

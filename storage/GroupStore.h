@@ -15,8 +15,4 @@ WriteOutcome updateGroupPicture(int groupId, const QString& pictPath);
 // Changes no row while a series still names the group.
 WriteOutcome removeGroup(int groupId);
 
-// Whether a group or an entry picture names the copy at path. A question
-// that cannot be answered counts as named, so the copy is kept.
-bool isCopyNamed(const QString& path);
-
 }

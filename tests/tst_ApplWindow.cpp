@@ -3,6 +3,7 @@
 #include "support/FormControls.h"
 #include "support/ModalAnswerer.h"
 #include "support/SceneCollection.h"
+#include "support/SceneItems.h"
 #include "support/TestSupport.h"
 #include "ui/mainwindow/ApplWindow.h"
 #include "ui/scene/EntryQuery.h"
@@ -29,6 +30,7 @@
 #include <QToolButton>
 
 using namespace SceneCollection;
+using namespace SceneItems;
 using FormControls::backgroundButton;
 
 namespace {
@@ -47,11 +49,6 @@ const char* AboutText
       "werden, darunter sind dann Baureihen wie 'Ce 6/8, Be 6/8 etc.' eingetragen. Unter einer 'Baureihe' werden dann "
       "die entsprechenden 'Einträge' erfasst. Ein 'Eintrag' hält Name, Nummer, Ort, Datum und einen bis 200 Zeichen "
       "langen Kommentar fest, sowie max. 6 Fotos.</p> ";
-
-PictureScene* currentScene()
-{
-    return ColorSetting::instance()->navigator->current();
-}
 
 // The colour of the band under the button's image.
 QColor iconBand(QWidget* window)

@@ -2,6 +2,7 @@
 #include "storage/GroupStore.h"
 #include "storage/GroupTable.h"
 #include "storage/LocDataManager.h"
+#include "storage/PictureCopies.h"
 #include "storage/SeriesStore.h"
 #include "storage/SeriesTable.h"
 #include "support/CollectionFixture.h"
@@ -139,7 +140,7 @@ void tst_CatalogStore::copyNaming()
     CollectionFixture::addPicture(1, "./Data/Pictures/Folder001/p.jpg");
     if (pictureTableGone)
         exec("DROP TABLE loc_picture");
-    QCOMPARE(GroupStore::isCopyNamed(path), named);
+    QCOMPARE(PictureCopies::isNamed(path), named);
 }
 
 void tst_CatalogStore::failedWritesCarryTheDriversText()

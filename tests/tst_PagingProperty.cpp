@@ -1,6 +1,7 @@
 #include "storage/ColorSetting.h"
 #include "storage/LocDataManager.h"
 #include "support/SceneCollection.h"
+#include "support/SceneItems.h"
 #include "support/SceneWorkspace.h"
 #include "support/TestSupport.h"
 #include "ui/scene/EntryQuery.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 using namespace SceneCollection;
+using namespace SceneItems;
 
 // Random collections, every query choice and every start entry the query
 // dialog offers: the pages the scene builds, followed through "mehr" to the
@@ -171,21 +173,6 @@ private:
     int m_next;
     QStringList m_shown;
 };
-
-PictureScene* currentScene()
-{
-    return ColorSetting::instance()->navigator->current();
-}
-
-QList<Picture*> picturesOf(QGraphicsScene* scene, int kind)
-{
-    QList<Picture*> found;
-    for (QGraphicsItem* item : scene->items())
-        if (auto* picture = qgraphicsitem_cast<Picture*>(item); picture && picture->kind() == kind)
-            found.append(picture);
-    std::sort(found.begin(), found.end(), [](Picture* a, Picture* b) { return a->pos().y() < b->pos().y(); });
-    return found;
-}
 
 // The count text beside a badge: highlighted, at the badge's height.
 int badgeCount(QGraphicsScene* scene, const Picture* badge)

@@ -3,6 +3,7 @@
 #include "support/FormControls.h"
 #include "support/ModalAnswerer.h"
 #include "support/SceneCollection.h"
+#include "support/SceneItems.h"
 #include "support/SceneWorkspace.h"
 #include "support/StatementWatch.h"
 #include "support/TestSupport.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 
 using namespace SceneCollection;
+using namespace SceneItems;
 
 namespace {
 
@@ -48,23 +50,6 @@ public:
     bool changes = true;
     QString newNumber;
 };
-
-PictureScene* currentScene()
-{
-    return ColorSetting::instance()->navigator->current();
-}
-
-QList<Picture*> picturesOf(QGraphicsScene* scene, int kind)
-{
-    QList<Picture*> found;
-    for (QGraphicsItem* item : scene->items())
-        if (auto* picture = qgraphicsitem_cast<Picture*>(item); picture && picture->kind() == kind)
-            found.append(picture);
-    std::sort(found.begin(), found.end(), [](Picture* a, Picture* b) {
-        return a->pos().y() != b->pos().y() ? a->pos().y() < b->pos().y() : a->pos().x() < b->pos().x();
-    });
-    return found;
-}
 
 // The entries that got a tile, top to bottom: every tile has one edit button.
 QList<int> shownEntries(QGraphicsScene* scene)

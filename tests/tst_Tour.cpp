@@ -4,6 +4,7 @@
 #include "support/FormControls.h"
 #include "support/FormDriver.h"
 #include "support/ModalAnswerer.h"
+#include "support/SceneItems.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/mainwindow/ApplWindow.h"
@@ -36,6 +37,7 @@
 #include <algorithm>
 
 using namespace FormControls;
+using namespace SceneItems;
 using FormDriver::buddyOf;
 using FormDriver::typeText;
 
@@ -361,11 +363,6 @@ void takeScreen(const QString& name, QWidget* widget)
 }
 
 // ---- What the browsing scene shows.
-
-PictureScene* currentScene()
-{
-    return ColorSetting::instance()->navigator->current();
-}
 
 // Top to bottom, then left to right, as a reader takes them in.
 template <class Item> QList<Item*> sceneItems()

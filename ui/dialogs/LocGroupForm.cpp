@@ -252,7 +252,7 @@ bool LocGroupForm::assignPicture()
 void LocGroupForm::removeUnnamedCopies()
 {
     for (const QString& path : std::as_const(m_writtenCopies))
-        if (!GroupStore::isCopyNamed(path))
+        if (!PictureCopies::isNamed(path))
             removeCopy(path);
     m_writtenCopies.clear();
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "storage/ColorSetting.h"
+#include "ui/scene/Picture.h"
+#include "ui/scene/PictureScene.h"
+#include "ui/scene/SceneNavigator.h"
+
+#include <QGraphicsScene>
+
+#include <algorithm>
+
+// What the tests of the browsing scene read back from it.
+namespace SceneItems {
+
+// The scene the view shows now: the listing or the number view.
+inline PictureScene* currentScene()
+{
+    return ColorSetting::instance()->navigator->current();
+}
+
+// The scene's pictures of one kind in reading order: top to bottom, then
+// left to right.
+inline QList<Picture*> picturesOf(QGraphicsScene* scene, int kind)
+{
+    QList<Picture*> found;
+    for (QGraphicsItem* item : scene->items())
+        if (auto* picture = qgraphicsitem_cast<Picture*>(item); picture && picture->kind() == kind)
+            found.append(picture);
+    std::sort(found.begin(), found.end(), [](Picture* a, Picture* b) {
+        return a->pos().y() != b->pos().y() ? a->pos().y() < b->pos().y() : a->pos().x() < b->pos().x();
+    });
+    return found;
+}
+
+}
