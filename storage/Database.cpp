@@ -143,7 +143,9 @@ void addIndexes()
              "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_date ON loc_seen (locseenid, locseendate)",
              "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_number ON loc_seen (locseenid, nummer, locseendate)",
              "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_place ON loc_seen (locseenid, ort, locseendate)",
-             EntryCopiesIndex, OtherCopiesIndex })
+             // Whether another row still names a copy, asked before it is removed.
+             "CREATE INDEX IF NOT EXISTS idx_loc_picture_copy ON loc_picture (pictAuxPath)", EntryCopiesIndex,
+             OtherCopiesIndex })
         // A file without tables, or one another program is writing (each
         // statement would wait out the busy timeout), gets them next time.
         if (!query.exec(statement))

@@ -99,6 +99,8 @@ void tst_DatabaseIndexes::pageReadsUseAnIndex_data()
     QTest::addColumn<QString>("index");
     QTest::newRow("pictures of an entry") << "SELECT * FROM loc_picture WHERE locpictureid = 7"
                                           << "idx_loc_picture_entry";
+    QTest::newRow("rows naming a copy") << "SELECT COUNT(*) FROM loc_picture WHERE pictAuxPath = 'Folder001/a.jpg'"
+                                        << "idx_loc_picture_copy";
     QTest::newRow("entries by date") << "SELECT * FROM loc_seen WHERE locseenid = 3 ORDER BY locseendate"
                                      << "idx_loc_seen_series_date";
     QTest::newRow("entries by place") << "SELECT * FROM loc_seen WHERE locseenid = 3 ORDER BY ort, locseendate"
@@ -136,8 +138,9 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
     const QStringList before = storedTableTexts();
     QCOMPARE(before, Database::createStatements());
     QCOMPARE(indexNames(),
-        QStringList({ "idx_loc_picture_entry", "idx_loc_picture_entry_copies", "idx_loc_picture_other_copies",
-            "idx_loc_seen_series_date", "idx_loc_seen_series_number", "idx_loc_seen_series_place" }));
+        QStringList({ "idx_loc_picture_copy", "idx_loc_picture_entry", "idx_loc_picture_entry_copies",
+            "idx_loc_picture_other_copies", "idx_loc_seen_series_date", "idx_loc_seen_series_number",
+            "idx_loc_seen_series_place" }));
     QVERIFY(m_prompt->messages.isEmpty());
 
     QList<QSqlRecord> pictures;
@@ -148,7 +151,7 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
     // Opening again finds them there and adds none.
     closeDatabase();
     QVERIFY(Database::openDatabase());
-    QCOMPARE(indexNames().size(), 6);
+    QCOMPARE(indexNames().size(), 7);
     QCOMPARE(storedTableTexts(), Database::createStatements());
 }
 
