@@ -2,21 +2,38 @@
 
 #include "storage/ImageFile.h"
 
+#include <QDBusConnection>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QtConcurrent/QtConcurrentRun>
 
-EarlyWork::EarlyWork()
-    : m_windowIcon(QtConcurrent::run([] { return ImageFile::read(WindowIconPath); }))
-    // The font database is filled once per process, under its own lock.
-    , m_fonts(QtConcurrent::run([] { QFontDatabase::families(); }))
+namespace {
+
+// The platforms whose accessibility bridge talks over the session bus.
+bool platformUsesSessionBus()
 {
+    const QString platform = QGuiApplication::platformName();
+    return platform == "xcb" || platform.startsWith("wayland");
+}
+
+}
+
+EarlyWork::EarlyWork()
+{
+    m_pool.setMaxThreadCount(3);
+    m_windowIcon = QtConcurrent::run(&m_pool, [] { return ImageFile::read(WindowIconPath); });
+    // The font database is filled once per process, under its own lock.
+    m_fonts = QtConcurrent::run(&m_pool, [] { QFontDatabase::families(); });
+    // The one session connection of the process: made here, the bridge finds
+    // it made; where there is no bus, the failed attempt is not repeated.
+    if (platformUsesSessionBus())
+        m_sessionBus = QtConcurrent::run(&m_pool, [] { QDBusConnection::sessionBus(); });
 }
 
 EarlyWork::~EarlyWork()
 {
-    m_windowIcon.waitForFinished();
-    m_fonts.waitForFinished();
+    m_pool.waitForDone();
 }
 
 QIcon EarlyWork::windowIcon()

@@ -3,12 +3,14 @@
 #include <QFuture>
 #include <QIcon>
 #include <QImage>
+#include <QThreadPool>
 
 // Work the first window needs that no widget has to do on the GUI thread,
-// started on the pool's threads when the session begins, so that it runs
-// while the collection opens and the window is built: the window icon's
-// image decoded, and the installed fonts listed, which the scene's fonts are
-// then made from.
+// started when the session begins, so that it runs while the collection
+// opens and the window is built: the window icon's image decoded, the
+// installed fonts listed, which the scene's fonts are then made from, and
+// the session bus connected, which the accessibility bridge of a desktop
+// platform asks for when the first button gets its text.
 class EarlyWork {
 public:
     EarlyWork();
@@ -22,6 +24,10 @@ public:
     static constexpr const char* WindowIconPath = ":/images/Lok.png";
 
 private:
+    // A thread for each job: the bus connection mostly waits, and must not
+    // hold up the other two.
+    QThreadPool m_pool;
     QFuture<QImage> m_windowIcon;
     QFuture<void> m_fonts;
+    QFuture<void> m_sessionBus;
 };

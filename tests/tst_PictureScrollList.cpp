@@ -1,4 +1,5 @@
 #include "storage/ColorSetting.h"
+#include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "support/CollectionFixture.h"
 #include "support/FormDriver.h"
@@ -14,6 +15,7 @@
 #include <QGraphicsView>
 #include <QGridLayout>
 #include <QMainWindow>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -37,10 +39,14 @@ private slots:
     void searchShowsTheSeriesAtTheChosenPosition();
     void choicesAreRememberedAfterSearchOnly();
     void groupsReadAheadGiveTheSameList();
+    void aButtonPaintedEarlyShowsItsPicture();
+    void aListGoesWhileItsPicturesDecode();
 
 private:
     QList<PictureItem*> buttons(PictureScrollList& list);
     QStringList captions();
+    // Groups with pictures of different sizes, and every seventh without one.
+    void addPictureGroups(int count);
     // Presses the group's picture; the query dialog is answered by action.
     void askGroup(PictureItem* item, std::function<void(QWidget*)> action);
 
@@ -317,25 +323,22 @@ void tst_PictureScrollList::choicesAreRememberedAfterSearchOnly()
     });
 }
 
-// The main window reads the groups and starts their pictures' decode before
-// it builds the list; the list is the one that reads them itself.
+// The main window reads the groups and starts the decode of the first
+// screenful of pictures before it builds the list; the list decodes the others
+// itself. Once they are in, it is the list that reads everything at once.
 void tst_PictureScrollList::groupsReadAheadGiveTheSameList()
 {
-    for (int i = 0; i < 7; ++i) {
-        QString path;
-        if (i != 3) {
-            path = QString("./Data/Pictures/AuxFolder/ahead%1.jpg").arg(i);
-            TestSupport::writeImage(path, 200 + 40 * i, 500 - 30 * i);
-        }
-        addGroup(QString("Gruppe %1").arg(6 - i), path);
-    }
+    addPictureGroups(20);
     PictureScrollList readNow(m_navigator.get());
     QThreadPool pool;
-    PictureScrollList readAhead(m_navigator.get(), PictureScrollList::readGroups(&pool));
+    const PictureScrollList::Groups groups = PictureScrollList::readGroups(&pool);
+    QVERIFY(groups.iconsAhead > 0);
+    QVERIFY(groups.iconsAhead < 20);
+    PictureScrollList readAhead(m_navigator.get(), groups);
     const QList<PictureItem*> expected = buttons(readNow);
     const QList<PictureItem*> shown = buttons(readAhead);
-    QCOMPARE(shown.size(), 7);
-    QCOMPARE(shown.size(), expected.size());
+    QCOMPARE(shown.size(), 20);
+    QTRY_VERIFY(std::none_of(shown.begin(), shown.end(), [](PictureItem* item) { return item->iconPending(); }));
     for (int i = 0; i < shown.size(); ++i) {
         QCOMPARE(shown.at(i)->groupId(), expected.at(i)->groupId());
         QCOMPARE(shown.at(i)->picturePath(), expected.at(i)->picturePath());
@@ -345,6 +348,57 @@ void tst_PictureScrollList::groupsReadAheadGiveTheSameList()
             expected.at(i)->icon().pixmap(QSize(120, 120)).toImage());
     }
     QCOMPARE(readAhead.sizeHint(), readNow.sizeHint());
+}
+
+// A button painted before its picture's decode has run shows the picture
+// all the same, and does not wait for the decode.
+void tst_PictureScrollList::aButtonPaintedEarlyShowsItsPicture()
+{
+    addPictureGroups(12);
+    PictureScrollList readNow(m_navigator.get());
+    QSemaphore release;
+    ImageFile::setBeforeReadHook([&release](const QString&) {
+        if (QThread::currentThread() != qApp->thread())
+            release.acquire();
+    });
+    QThreadPool pool;
+    PictureScrollList early(m_navigator.get(), PictureScrollList::readGroups(&pool));
+    const QList<PictureItem*> shown = buttons(early);
+    const QList<PictureItem*> expected = buttons(readNow);
+    for (int i : { 0, 11 }) {
+        QVERIFY(shown.at(i)->iconPending());
+        shown.at(i)->resize(expected.at(i)->sizeHint());
+        expected.at(i)->resize(expected.at(i)->sizeHint());
+        QCOMPARE(shown.at(i)->grab().toImage(), expected.at(i)->grab().toImage());
+        QVERIFY(!shown.at(i)->iconPending());
+    }
+    release.release(1000);
+    ImageFile::setBeforeReadHook(nullptr);
+}
+
+// A list that goes while its pictures still decode leaves nothing behind
+// that could reach its buttons.
+void tst_PictureScrollList::aListGoesWhileItsPicturesDecode()
+{
+    addPictureGroups(20);
+    QThreadPool pool;
+    auto list = std::make_unique<PictureScrollList>(m_navigator.get(), PictureScrollList::readGroups(&pool));
+    list.reset();
+    QTest::qWait(50);
+    PictureScrollList next(m_navigator.get());
+    QCOMPARE(buttons(next).size(), 20);
+}
+
+void tst_PictureScrollList::addPictureGroups(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        QString path;
+        if (i % 7 != 3) {
+            path = QString("./Data/Pictures/AuxFolder/ahead%1.jpg").arg(i);
+            TestSupport::writeImage(path, 200 + 20 * i, 500 - 15 * i);
+        }
+        addGroup(QString("Gruppe %1").arg(count - i, 2, 10, QChar('0')), path);
+    }
 }
 
 QTEST_MAIN(tst_PictureScrollList)

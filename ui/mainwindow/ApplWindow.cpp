@@ -75,10 +75,19 @@ ApplWindow::ApplWindow()
     : QMainWindow(nullptr)
     , m_settings(ColorSetting::instance())
 {
-    // The group pictures decode while the rest of the window is made. The
-    // pool ends with the constructor, so no thread stays idle beside the session.
-    QThreadPool pool;
-    const PictureScrollList::Groups groups = PictureScrollList::readGroups(&pool);
+    // The first screenful of group pictures decodes on the shared pool while
+    // the rest of the window is made; the list has the others decoded later.
+    const PictureScrollList::Groups groups = PictureScrollList::readGroups(QThreadPool::globalInstance());
+    // The start picture is drawn first, so that its decode runs while the
+    // tool bars, the view and the list are made; its scene is the one
+    // showStartPicture() builds. The pool ends with the constructor.
+    QThreadPool startPicturePool;
+    m_startPictureIndex = randomPictureIndex();
+    QSqlRecord startEntry;
+    QSqlRecord startPicture;
+    QFuture<QImage> startImage;
+    if (m_startPictureIndex > 0 && readStartRows(startEntry, startPicture))
+        startImage = QtConcurrent::run(&startPicturePool, &LocPictureForm::loadPicture, startPicture);
     createActions();
     createToolBar();
 
@@ -95,15 +104,6 @@ ApplWindow::ApplWindow()
     createSceneFonts();
     scene->setBackgroundBrush(solid(m_settings->colorScheme().background()));
     m_settings->clearTileRecords();
-
-    // The start picture decodes while the group list is made; the scene is
-    // the one showStartPicture() builds.
-    m_startPictureIndex = randomPictureIndex();
-    QSqlRecord startEntry;
-    QSqlRecord startPicture;
-    QFuture<QImage> startImage;
-    if (m_startPictureIndex > 0 && readStartRows(startEntry, startPicture))
-        startImage = QtConcurrent::run(&pool, &LocPictureForm::loadPicture, startPicture);
 
     setCentralWidget(createCentralArea(groups));
     if (startImage.isValid()) {

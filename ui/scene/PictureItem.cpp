@@ -60,6 +60,29 @@ void PictureItem::setIconImage(const QImage& image)
         setIcon(QIcon(QPixmap::fromImage(image)));
 }
 
+void PictureItem::setPendingIcon(const QFuture<QImage>& icons, int index)
+{
+    m_pendingIcons = icons;
+    m_pendingIndex = index;
+}
+
+void PictureItem::takePendingIcon()
+{
+    if (!iconPending())
+        return;
+    const bool decoded = m_pendingIcons.isResultReadyAt(m_pendingIndex);
+    const QImage image = decoded ? m_pendingIcons.resultAt(m_pendingIndex) : iconImage(m_picturePath);
+    m_pendingIcons = QFuture<QImage>();
+    m_pendingIndex = -1;
+    setIconImage(image);
+}
+
+void PictureItem::paintEvent(QPaintEvent* event)
+{
+    takePendingIcon();
+    QToolButton::paintEvent(event);
+}
+
 // The tool button's own handling is skipped on purpose: the picture shows
 // no pressed state and emits no clicked().
 void PictureItem::mousePressEvent(QMouseEvent* event)

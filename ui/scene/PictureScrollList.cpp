@@ -5,6 +5,8 @@
 #include "ui/scene/PictureItem.h"
 
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -23,22 +25,68 @@ PictureScrollList::PictureScrollList(SceneNavigator* navigator, const Groups& gr
     : QWidget(nullptr)
     , m_navigator(navigator)
 {
-    fill(groups.rows, groups.icons.results());
+    fill(groups.rows);
+    awaitIcons(m_iconsAhead, groups.icons, 0);
+    m_idleDecoders.setThreadPriority(QThread::IdlePriority);
+    const QStringList later = picturePaths(groups.rows).mid(groups.iconsAhead);
+    awaitIcons(m_iconsLater, QtConcurrent::mapped(&m_idleDecoders, later, &PictureItem::iconImage), groups.iconsAhead);
+}
+
+PictureScrollList::~PictureScrollList()
+{
+    stopPendingIcons();
 }
 
 PictureScrollList::Groups PictureScrollList::readGroups(QThreadPool* pool)
 {
     Groups groups;
     LocDataManager::instance()->getLocGroups(0, groups.rows);
-    groups.icons = QtConcurrent::mapped(pool, picturePaths(groups.rows), &PictureItem::iconImage);
+    groups.iconsAhead = firstScreenful(groups.rows.size());
+    groups.icons = QtConcurrent::mapped(pool, picturePaths(groups.rows).mid(0, groups.iconsAhead), &PictureItem::iconImage);
     return groups;
+}
+
+// A button is at least as high as its icon: no more of them can be in sight
+// when the window first shows.
+int PictureScrollList::firstScreenful(int groups)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int height = screen ? screen->availableGeometry().height() : 0;
+    return qMin(groups, height / IconSide + 1);
+}
+
+// Buttons from firstButton on take their pictures from icons, in order.
+void PictureScrollList::awaitIcons(QFutureWatcher<QImage>& watcher, const QFuture<QImage>& icons, int firstButton)
+{
+    for (int i = firstButton; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setPendingIcon(icons, i - firstButton);
+    connect(&watcher, &QFutureWatcherBase::resultReadyAt, this,
+        [this, firstButton](int index) { m_buttons.at(firstButton + index)->takePendingIcon(); });
+    watcher.setFuture(icons);
+}
+
+// Pictures no button has taken yet are not decoded any more; the decodes
+// under way end before the buttons go.
+void PictureScrollList::stopPendingIcons()
+{
+    for (QFutureWatcher<QImage>* watcher : { &m_iconsAhead, &m_iconsLater }) {
+        QFuture<QImage> icons = watcher->future();
+        watcher->disconnect(this);
+        watcher->setFuture(QFuture<QImage>());
+        icons.cancel();
+        icons.waitForFinished();
+    }
 }
 
 void PictureScrollList::reloadGroups()
 {
     QList<QSqlRecord> groups;
     LocDataManager::instance()->getLocGroups(0, groups);
-    fill(groups, iconImages(picturePaths(groups)));
+    stopPendingIcons();
+    fill(groups);
+    const QList<QImage> icons = iconImages(picturePaths(groups));
+    for (int i = 0; i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setIconImage(icons.at(i));
 }
 
 QStringList PictureScrollList::picturePaths(const QList<QSqlRecord>& groups)
@@ -59,7 +107,7 @@ QList<QImage> PictureScrollList::iconImages(const QStringList& paths)
 }
 
 // Everything is built anew, so no button outlives a change of the groups.
-void PictureScrollList::fill(const QList<QSqlRecord>& groups, const QList<QImage>& icons)
+void PictureScrollList::fill(const QList<QSqlRecord>& groups)
 {
     delete m_grid;
     qDeleteAll(m_buttons);
@@ -73,8 +121,6 @@ void PictureScrollList::fill(const QList<QSqlRecord>& groups, const QList<QImage
         // The odd rows stay empty as gaps between the pictures.
         m_grid->addWidget(button, 2 * i, 0, 1, 3);
     }
-    for (int i = 0; i < m_buttons.size(); ++i)
-        m_buttons.at(i)->setIconImage(icons.at(i));
     // The widget takes exactly the buttons' size, so the scroll area around it scrolls.
     m_grid->setSizeConstraint(QLayout::SetFixedSize);
     setLayout(m_grid);
