@@ -362,8 +362,8 @@ void tst_PictureScrollList::aButtonPaintedEarlyShowsItsPicture()
             release.acquire();
     });
     QThreadPool pool;
-    PictureScrollList early(m_navigator.get(), PictureScrollList::readGroups(&pool));
-    const QList<PictureItem*> shown = buttons(early);
+    auto early = std::make_unique<PictureScrollList>(m_navigator.get(), PictureScrollList::readGroups(&pool));
+    const QList<PictureItem*> shown = buttons(*early);
     const QList<PictureItem*> expected = buttons(readNow);
     for (int i : { 0, 11 }) {
         QVERIFY(shown.at(i)->iconPending());
@@ -372,7 +372,9 @@ void tst_PictureScrollList::aButtonPaintedEarlyShowsItsPicture()
         QCOMPARE(shown.at(i)->grab().toImage(), expected.at(i)->grab().toImage());
         QVERIFY(!shown.at(i)->iconPending());
     }
+    // The list waits for the decodes under way; the hook goes after them.
     release.release(1000);
+    early.reset();
     ImageFile::setBeforeReadHook(nullptr);
 }
 

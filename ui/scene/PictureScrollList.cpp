@@ -26,10 +26,11 @@ PictureScrollList::PictureScrollList(SceneNavigator* navigator, const Groups& gr
     , m_navigator(navigator)
 {
     fill(groups.rows);
-    awaitIcons(m_iconsAhead, groups.icons, 0);
+    awaitIcons(m_iconsAhead, groups.icons, 0, groups.iconsAhead);
     m_idleDecoders.setThreadPriority(QThread::IdlePriority);
     const QStringList later = picturePaths(groups.rows).mid(groups.iconsAhead);
-    awaitIcons(m_iconsLater, QtConcurrent::mapped(&m_idleDecoders, later, &PictureItem::iconImage), groups.iconsAhead);
+    awaitIcons(m_iconsLater, QtConcurrent::mapped(&m_idleDecoders, later, &PictureItem::iconImage), groups.iconsAhead,
+        m_buttons.size());
 }
 
 PictureScrollList::~PictureScrollList()
@@ -42,23 +43,27 @@ PictureScrollList::Groups PictureScrollList::readGroups(QThreadPool* pool)
     Groups groups;
     LocDataManager::instance()->getLocGroups(0, groups.rows);
     groups.iconsAhead = firstScreenful(groups.rows.size());
-    groups.icons = QtConcurrent::mapped(pool, picturePaths(groups.rows).mid(0, groups.iconsAhead), &PictureItem::iconImage);
+    groups.icons
+        = QtConcurrent::mapped(pool, picturePaths(groups.rows).mid(0, groups.iconsAhead), &PictureItem::iconImage);
     return groups;
 }
 
 // A button is at least as high as its icon: no more of them can be in sight
-// when the window first shows.
+// when the window first shows, on whichever screen it shows.
 int PictureScrollList::firstScreenful(int groups)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int height = screen ? screen->availableGeometry().height() : 0;
+    int height = 0;
+    for (const QScreen* screen : QGuiApplication::screens())
+        height = qMax(height, screen->availableGeometry().height());
     return qMin(groups, height / IconSide + 1);
 }
 
-// Buttons from firstButton on take their pictures from icons, in order.
-void PictureScrollList::awaitIcons(QFutureWatcher<QImage>& watcher, const QFuture<QImage>& icons, int firstButton)
+// The buttons from firstButton up to endButton take their pictures from
+// icons, in order.
+void PictureScrollList::awaitIcons(
+    QFutureWatcher<QImage>& watcher, const QFuture<QImage>& icons, int firstButton, int endButton)
 {
-    for (int i = firstButton; i < m_buttons.size(); ++i)
+    for (int i = firstButton; i < endButton; ++i)
         m_buttons.at(i)->setPendingIcon(icons, i - firstButton);
     connect(&watcher, &QFutureWatcherBase::resultReadyAt, this,
         [this, firstButton](int index) { m_buttons.at(firstButton + index)->takePendingIcon(); });

@@ -38,7 +38,7 @@ private:
     static QList<QImage> iconImages(const QStringList& paths);
     static int firstScreenful(int groups);
     void fill(const QList<QSqlRecord>& groups);
-    void awaitIcons(QFutureWatcher<QImage>& watcher, const QFuture<QImage>& icons, int firstButton);
+    void awaitIcons(QFutureWatcher<QImage>& watcher, const QFuture<QImage>& icons, int firstButton, int endButton);
     void stopPendingIcons();
 
     QGridLayout* m_grid = nullptr;
