@@ -70,11 +70,12 @@ void PictureItem::takePendingIcon()
 {
     if (!iconPending())
         return;
-    const bool decoded = m_pendingIcons.isResultReadyAt(m_pendingIndex);
-    const QImage image = decoded ? m_pendingIcons.resultAt(m_pendingIndex) : iconImage(m_picturePath);
+    if (m_pendingIcons.isResultReadyAt(m_pendingIndex))
+        setIconImage(m_pendingIcons.resultAt(m_pendingIndex));
+    else
+        loadIcon();
     m_pendingIcons = QFuture<QImage>();
     m_pendingIndex = -1;
-    setIconImage(image);
 }
 
 void PictureItem::paintEvent(QPaintEvent* event)
