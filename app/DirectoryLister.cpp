@@ -1,22 +1,20 @@
 #include "app/DirectoryLister.h"
 
-#include <QDirIterator>
+#include <QDir>
+#include <QFileInfo>
 
-// Names only, in listing order, straight from the iterator that QDir's own
-// listing is built on: a collection's picture root holds hundreds of
-// numbered folders, and the file information list QDir makes of them would
-// cost every start for nothing. The filter lets only directories through.
+// A collection's picture root holds hundreds of numbered folders: listing
+// them all to find three names cost every start a few milliseconds more
+// for each thousand. Each name is looked up on its own instead. Where the
+// file system compares names without letter case, a name that differs
+// only in case is found as present; creating it there would fail alike.
 DirectoryLister::DirectoryLister(const QString& path)
+    : m_directory(path)
 {
-    QDirIterator entries(path, QDir::AllDirs | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        m_names.append(entries.fileName());
-    }
 }
 
 void DirectoryLister::ensureSubdirectory(const QString& path, const QString& name) const
 {
-    if (!m_names.contains(name, Qt::CaseSensitive))
+    if (!QFileInfo(m_directory, name).isDir())
         QDir(path).mkdir(name);
 }

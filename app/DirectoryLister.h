@@ -1,16 +1,18 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
-#include <QStringList>
 
-// The subdirectory names of one directory, listed once when built.
+// The subdirectories of one directory that the start-up needs.
 class DirectoryLister {
 public:
     explicit DirectoryLister(const QString& path);
 
-    // Creates `name` inside `path` unless it was listed (exact letter case).
+    // Creates `name` inside `path` unless the directory holds a
+    // subdirectory of that name (exact letter case where the file system
+    // tells case apart).
     void ensureSubdirectory(const QString& path, const QString& name) const;
 
 private:
-    QStringList m_names;
+    QDir m_directory;
 };
