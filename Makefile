@@ -30,6 +30,13 @@ run: build
 # The suite runs twice: plain, and built with AddressSanitizer and
 # UndefinedBehaviorSanitizer, where any report fails the test. The plain run
 # also builds the Debian package, which tst_DebPackage unpacks and runs.
+# GCC 12's LeakSanitizer guesses the bounds of a thread's TLS blocks of
+# loaded plugins' libraries (the JPEG library's, say) from a header that
+# today's glibc no longer writes: where the heap happens to place such a
+# block 16 bytes into a page, it reads an impossible range and its tracer
+# dies at exit, in whichever program. Without the guess it can only report
+# more, never less: memory that such a block alone holds would show as a
+# leak. Programs that the tests start inherit the options.
 test: packages
 	@scripts/ensure-packages.sh $(TEST_PKG) $(DEB_PKG)
 	$(CONFIGURE) -DRAVO_CRASH_TESTS=ON -DRAVO_BUILD_BENCH=OFF -DRAVO_PACKAGE=ON
@@ -39,7 +46,7 @@ test: packages
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DRAVO_SANITIZE=ON -DRAVO_BUILD_BENCH=OFF -DRAVO_CRASH_TESTS=ON
 	cmake --build $(ASAN) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 

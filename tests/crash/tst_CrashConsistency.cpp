@@ -44,9 +44,21 @@ struct CrashRun {
     QString dir;
     std::unique_ptr<QProcess> process;
     QString output;
+    QString errors;
     QList<Event> events;
     bool killed = false;
     bool completed = false;
+
+    // What a failed check shows: how the program ended, what it wrote to
+    // its error output (a sanitizer's report, say), and then its steps;
+    // the test log cuts long messages short.
+    QString report() const
+    {
+        return QString("exit status %1, code %2\n%3\n%4")
+            .arg(process->exitStatus() == QProcess::CrashExit ? "crash" : "normal")
+            .arg(process->exitCode())
+            .arg(errors, output);
+    }
 };
 
 QList<QStringList> rows(const QString& sql)
@@ -182,6 +194,9 @@ void finishRun(CrashRun& run)
         run.process->waitForFinished();
     }
     run.output = QString::fromUtf8(run.process->readAllStandardOutput());
+    QFile errors(run.dir + "/stderr.txt");
+    if (errors.open(QIODevice::ReadOnly))
+        run.errors = QString::fromUtf8(errors.readAll());
     run.killed = run.process->exitStatus() == QProcess::CrashExit;
     const QStringList lines = run.output.split('\n', Qt::SkipEmptyParts);
     for (const QString& line : lines) {
@@ -490,7 +505,7 @@ void tst_CrashConsistency::everyKillPointLeavesAConsistentCollection()
 {
     QFETCH(QString, action);
     const auto whole = runToEnd(m_collection->path(), action);
-    QVERIFY2(whole->completed, qPrintable(whole->output));
+    QVERIFY2(whole->completed, qPrintable(whole->report()));
     State after;
     QStringList afterCopies;
     {
@@ -516,7 +531,7 @@ void tst_CrashConsistency::everyKillPointLeavesAConsistentCollection()
 void tst_CrashConsistency::everyKillPointOfAFirstStartLeavesAWholeCollection()
 {
     const auto whole = runToEnd(m_untouched->path(), "first-start");
-    QVERIFY2(whole->completed, qPrintable(whole->output));
+    QVERIFY2(whole->completed, qPrintable(whole->report()));
     State made;
     {
         FreshStart start(whole->dir);
@@ -547,11 +562,11 @@ void tst_CrashConsistency::sweep(const QString& collection, const QString& actio
             finishRun(*run);
             const QString where = QString("kill point %1 (%2)").arg(run->killPoint).arg(lastEvent(*run));
             if (run->killPoint > steps) {
-                QVERIFY2(run->completed, qPrintable("not ended at " + where + "\n" + run->output));
+                QVERIFY2(run->completed, qPrintable("not ended at " + where + "\n" + run->report()));
                 continue;
             }
             QVERIFY2(run->killed && run->events.size() == run->killPoint,
-                qPrintable("not killed at " + where + "\n" + run->output));
+                qPrintable("not killed at " + where + "\n" + run->report()));
             const QStringList problems = check(run->dir);
             QVERIFY2(problems.isEmpty(), qPrintable("after " + where + ":\n" + problems.join('\n')));
             QDir(run->dir).removeRecursively();
