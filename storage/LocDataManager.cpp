@@ -196,22 +196,17 @@ void LocDataManager::getLocGroups(int groupId, QList<QSqlRecord>& list)
 // it over the narrow index of the entry pictures' ids.
 void LocDataManager::getLocPictureAt(int index, QList<QSqlRecord>& list)
 {
-    SqlStatement span(QString("SELECT (SELECT COUNT(*) FROM loc_picture), (SELECT MIN(id) FROM loc_picture), "
-                              "(SELECT MAX(id) FROM loc_picture), %1")
-                          .arg(LeftOutPicturesCount));
-    QSqlQuery& spanRow = span.query();
-    if (!span.ok() || !spanRow.next())
+    if (const std::optional<PictureSpan> span = pictureSpan())
+        getLocPictureAt(index, *span, list);
+}
+
+void LocDataManager::getLocPictureAt(int index, const PictureSpan& span, QList<QSqlRecord>& list)
+{
+    if (span.rows == 0)
         return;
-    const qint64 rows = spanRow.value(0).toLongLong();
-    const qint64 first = spanRow.value(1).toLongLong();
-    const qint64 last = spanRow.value(2).toLongLong();
-    const qint64 leftOut = spanRow.value(3).toLongLong();
-    spanRow.finish();
-    if (rows == 0)
-        return;
-    if (leftOut == 0 && last - first + 1 == rows) {
-        const qint64 offset = index > 0 && index < rows ? index : 0;
-        appendRows("SELECT * FROM loc_picture WHERE id = :id", { { ":id", first + offset } }, list);
+    if (span.leftOut == 0 && span.last - span.first + 1 == span.rows) {
+        const qint64 offset = index > 0 && index < span.rows ? index : 0;
+        appendRows("SELECT * FROM loc_picture WHERE id = :id", { { ":id", span.first + offset } }, list);
         return;
     }
     const QString sql
@@ -227,6 +222,19 @@ void LocDataManager::getLocPictureAt(int index, QList<QSqlRecord>& list)
             return;
         }
     }
+}
+
+std::optional<PictureSpan> LocDataManager::pictureSpan()
+{
+    SqlStatement statement(QString("SELECT (SELECT COUNT(*) FROM loc_picture), (SELECT MIN(id) FROM loc_picture), "
+                                   "(SELECT MAX(id) FROM loc_picture), %1")
+                               .arg(LeftOutPicturesCount));
+    QSqlQuery& query = statement.query();
+    const bool found = statement.ok() && query.next();
+    if (failed(query) || !found)
+        return std::nullopt;
+    return PictureSpan { query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong(),
+        query.value(3).toLongLong() };
 }
 
 int LocDataManager::getModelIdOfLocseen(int entryId)

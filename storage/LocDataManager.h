@@ -13,6 +13,18 @@ struct Entry;
 struct Group;
 struct PictureRow;
 
+// Where the picture rows stand: how many there are, the first and last id,
+// and how many of them are not entry pictures (group pictures' copies).
+struct PictureSpan {
+    qint64 rows = 0;
+    qint64 first = 0;
+    qint64 last = 0;
+    qint64 leftOut = 0;
+
+    // What countLocPictures() counts.
+    int entryPictures() const { return int(rows - leftOut); }
+};
+
 // The one way the scene, the dialogs and the main window read and count
 // groups, series, entries and pictures, and delete an entry.
 class LocDataManager {
@@ -36,6 +48,11 @@ public:
     // getLocGroups() as typed rows.
     QList<Group> groups(int groupId);
     void getLocPictureAt(int index, QList<QSqlRecord>& list);
+    // The same with a span just read, so that a start that has drawn its
+    // index from the span's count counts the pictures only once.
+    void getLocPictureAt(int index, const PictureSpan& span, QList<QSqlRecord>& list);
+    // Nothing when it could not be read (told once).
+    std::optional<PictureSpan> pictureSpan();
 
     int getModelIdOfLocseen(int entryId);
     QString getModelName(int seriesId) const;

@@ -82,11 +82,12 @@ ApplWindow::ApplWindow()
     // tool bars, the view and the list are made; its scene is the one
     // showStartPicture() builds. The pool ends with the constructor.
     QThreadPool startPicturePool;
-    m_startPictureIndex = randomPictureIndex();
+    const std::optional<PictureSpan> span = LocDataManager::instance()->pictureSpan();
+    m_startPictureIndex = span ? randomPictureIndex(span->entryPictures()) : 0;
     QSqlRecord startEntry;
     QSqlRecord startPicture;
     QFuture<QImage> startImage;
-    if (m_startPictureIndex > 0 && readStartRows(startEntry, startPicture))
+    if (m_startPictureIndex > 0 && readStartRows(*span, startEntry, startPicture))
         startImage = QtConcurrent::run(&startPicturePool, &LocPictureForm::loadPicture, startPicture);
     createActions();
     createToolBar();
@@ -223,7 +224,7 @@ QIcon ApplWindow::buttonIcon(const QString& imagePath, const QColor& color)
     return QIcon(pixmap);
 }
 
-int ApplWindow::randomPictureIndex()
+int ApplWindow::randomPictureIndex(int count)
 {
     const QTime now = QTime::currentTime();
     int seconds = now.second();
@@ -232,7 +233,6 @@ int ApplWindow::randomPictureIndex()
         seconds += 10;
     if (milliseconds < 100)
         milliseconds += 100;
-    const int count = LocDataManager::instance()->countLocPictures();
     if (count < 1)
         return 0;
     const int index = (milliseconds * seconds) % count;
@@ -240,11 +240,11 @@ int ApplWindow::randomPictureIndex()
 }
 
 // The picture row at the drawn index and its entry; false when either is gone.
-bool ApplWindow::readStartRows(QSqlRecord& entry, QSqlRecord& picture) const
+bool ApplWindow::readStartRows(const PictureSpan& span, QSqlRecord& entry, QSqlRecord& picture) const
 {
     LocDataManager* data = LocDataManager::instance();
     QList<QSqlRecord> pictures;
-    data->getLocPictureAt(m_startPictureIndex, pictures);
+    data->getLocPictureAt(m_startPictureIndex, span, pictures);
     if (pictures.isEmpty())
         return false;
     QList<QSqlRecord> entries;
@@ -258,9 +258,10 @@ bool ApplWindow::readStartRows(QSqlRecord& entry, QSqlRecord& picture) const
 
 void ApplWindow::showStartPicture(PictureScene* scene)
 {
+    const std::optional<PictureSpan> span = LocDataManager::instance()->pictureSpan();
     QSqlRecord entry;
     QSqlRecord picture;
-    if (!readStartRows(entry, picture))
+    if (!span || !readStartRows(*span, entry, picture))
         return;
     scene->clearItems();
     StartView::showSinglePicture(scene, entry, picture);

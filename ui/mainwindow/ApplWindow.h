@@ -10,6 +10,7 @@
 
 class ColorSetting;
 class PictureScene;
+struct PictureSpan;
 class QAction;
 class QGraphicsView;
 class QMenu;
@@ -40,8 +41,8 @@ private:
     void createSceneFonts();
     static QIcon colorIcon(const QColor& color);
     static QIcon buttonIcon(const QString& imagePath, const QColor& color);
-    static int randomPictureIndex();
-    bool readStartRows(QSqlRecord& entry, QSqlRecord& picture) const;
+    static int randomPictureIndex(int count);
+    bool readStartRows(const PictureSpan& span, QSqlRecord& entry, QSqlRecord& picture) const;
     void showStartPicture(PictureScene* scene);
     QWidget* createCentralArea(const PictureScrollList::Groups& groups);
 
