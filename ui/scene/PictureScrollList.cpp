@@ -27,6 +27,9 @@ PictureScrollList::PictureScrollList(SceneNavigator* navigator, const Groups& gr
 {
     fill(groups.rows);
     awaitIcons(m_iconsAhead, groups.icons, 0, groups.iconsAhead);
+    // One thread is enough for what nobody sees yet; more of them only
+    // compete with the first frame and keep the window from closing.
+    m_idleDecoders.setMaxThreadCount(1);
     m_idleDecoders.setThreadPriority(QThread::IdlePriority);
     const QStringList later = picturePaths(groups.rows).mid(groups.iconsAhead);
     awaitIcons(m_iconsLater, QtConcurrent::mapped(&m_idleDecoders, later, &PictureItem::iconImage), groups.iconsAhead,
