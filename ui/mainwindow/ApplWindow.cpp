@@ -69,15 +69,27 @@ QBrush solid(const QColor& color)
     return QBrush(color, Qt::SolidPattern);
 }
 
+Q_GLOBAL_STATIC(QThreadPool, firstGroupPictureDecoders)
+
+// Two threads decode the first screenful of group pictures well before the
+// first frame. With one on every core they took the cores that this
+// window's own thread needed meanwhile, and the start took longer.
+QThreadPool* firstScreenfulDecoders()
+{
+    QThreadPool* pool = firstGroupPictureDecoders();
+    pool->setMaxThreadCount(2);
+    return pool;
+}
+
 }
 
 ApplWindow::ApplWindow()
     : QMainWindow(nullptr)
     , m_settings(ColorSetting::instance())
 {
-    // The first screenful of group pictures decodes on the shared pool while
-    // the rest of the window is made; the list has the others decoded later.
-    const PictureScrollList::Groups groups = PictureScrollList::readGroups(QThreadPool::globalInstance());
+    // The first screenful of group pictures decodes while the rest of the
+    // window is made; the list has the others decoded later.
+    const PictureScrollList::Groups groups = PictureScrollList::readGroups(firstScreenfulDecoders());
     // The start picture is drawn first, so that its decode runs while the
     // tool bars, the view and the list are made; its scene is the one
     // showStartPicture() builds. The pool ends with the constructor.
