@@ -121,7 +121,8 @@ int LocDataManager::countLocseen()
 // window tens of milliseconds in a large collection.
 int LocDataManager::countLocPictures()
 {
-    return countOf(QString("SELECT (SELECT COUNT(*) FROM loc_picture) - %1").arg(LeftOutPicturesCount));
+    const std::optional<PictureSpan> span = pictureSpan();
+    return span ? span->entryPictures() : 0;
 }
 
 int LocDataManager::countPicturesOfLocseen(int entryId)
@@ -194,12 +195,6 @@ void LocDataManager::getLocGroups(int groupId, QList<QSqlRecord>& list)
 // without a gap and the pattern leaves no row out, that row is the one with
 // the id at that distance from the first; otherwise the database skips to
 // it over the narrow index of the entry pictures' ids.
-void LocDataManager::getLocPictureAt(int index, QList<QSqlRecord>& list)
-{
-    if (const std::optional<PictureSpan> span = pictureSpan())
-        getLocPictureAt(index, *span, list);
-}
-
 void LocDataManager::getLocPictureAt(int index, const PictureSpan& span, QList<QSqlRecord>& list)
 {
     if (span.rows == 0)

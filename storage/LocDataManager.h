@@ -21,7 +21,6 @@ struct PictureSpan {
     qint64 last = 0;
     qint64 leftOut = 0;
 
-    // What countLocPictures() counts.
     int entryPictures() const { return int(rows - leftOut); }
 };
 
@@ -47,9 +46,8 @@ public:
     void getLocGroups(int groupId, QList<QSqlRecord>& list);
     // getLocGroups() as typed rows.
     QList<Group> groups(int groupId);
-    void getLocPictureAt(int index, QList<QSqlRecord>& list);
-    // The same with a span just read, so that a start that has drawn its
-    // index from the span's count counts the pictures only once.
+    // The span is the one the index was drawn from, so that the pictures
+    // are counted only once.
     void getLocPictureAt(int index, const PictureSpan& span, QList<QSqlRecord>& list);
     // Nothing when it could not be read (told once).
     std::optional<PictureSpan> pictureSpan();

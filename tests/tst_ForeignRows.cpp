@@ -116,7 +116,9 @@ void tst_ForeignRows::pictureWithoutCopyPathIsAnUnreadableCopy()
     QCOMPARE(data->countLocPictures(), 1);
     QCOMPARE(data->countPicturesOfLocseen(entryId), 1);
     QList<QSqlRecord> records;
-    data->getLocPictureAt(0, records);
+    const std::optional<PictureSpan> span = data->pictureSpan();
+    QVERIFY(span);
+    data->getLocPictureAt(0, *span, records);
     QCOMPARE(records.size(), 1);
     records.clear();
     data->getPicturesOfLocseen(entryId, records);

@@ -183,7 +183,8 @@ void tst_LocDataManager::emptyDatabaseYieldsNothing()
     manager.getPicturesOfLocseen(1, records);
     manager.getLocModels(0, records);
     manager.getLocGroups(0, records);
-    manager.getLocPictureAt(0, records);
+    if (const std::optional<PictureSpan> span = manager.pictureSpan())
+        manager.getLocPictureAt(0, *span, records);
     QVERIFY(records.isEmpty());
     QCOMPARE(manager.getModelIdOfLocseen(1), 0);
     QCOMPARE(manager.getModelName(1), QString());
@@ -327,7 +328,9 @@ void tst_LocDataManager::pictureAt()
         exec("DELETE FROM loc_picture WHERE id > 1");
     QList<QSqlRecord> records;
 
-    data().getLocPictureAt(index, records);
+    const std::optional<PictureSpan> span = data().pictureSpan();
+    QVERIFY(span);
+    data().getLocPictureAt(index, *span, records);
 
     QCOMPARE(idsOf(records), expected);
 }

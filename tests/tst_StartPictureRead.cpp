@@ -59,7 +59,9 @@ int referenceAt(const QList<int>& ids, int index)
 int idAt(int index)
 {
     QList<QSqlRecord> records;
-    LocDataManager::instance()->getLocPictureAt(index, records);
+    LocDataManager* data = LocDataManager::instance();
+    if (const std::optional<PictureSpan> span = data->pictureSpan())
+        data->getLocPictureAt(index, *span, records);
     if (records.size() > 1)
         return -2;
     return records.isEmpty() ? -1 : records.first().value("id").toInt();
