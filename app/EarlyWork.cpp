@@ -1,9 +1,9 @@
 #include "app/EarlyWork.h"
 
+#include "storage/ColorSetting.h"
 #include "storage/ImageFile.h"
 
 #include <QDBusConnection>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QtConcurrent/QtConcurrentRun>
@@ -23,8 +23,9 @@ EarlyWork::EarlyWork()
 {
     m_pool.setMaxThreadCount(3);
     m_windowIcon = QtConcurrent::run(&m_pool, [] { return ImageFile::read(WindowIconPath); });
-    // The font database is filled once per process, under its own lock.
-    m_fonts = QtConcurrent::run(&m_pool, [] { QFontDatabase::families(); });
+    // The font database is filled once per process, under its own lock;
+    // the font engines that size the scene fonts are this thread's own.
+    m_sceneFonts = QtConcurrent::run(&m_pool, [] { return SceneFonts::make(ColorSetting::fontFamily()); });
     // The one session connection of the process: made here, the bridge finds
     // it made; where there is no bus, the failed attempt is not repeated.
     if (platformUsesSessionBus())
@@ -34,6 +35,11 @@ EarlyWork::EarlyWork()
 EarlyWork::~EarlyWork()
 {
     m_pool.waitForDone();
+}
+
+QFuture<QList<SceneFont>> EarlyWork::sceneFonts() const
+{
+    return m_sceneFonts;
 }
 
 QIcon EarlyWork::windowIcon()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/mainwindow/SceneFonts.h"
+
 #include <QFuture>
 #include <QIcon>
 #include <QImage>
@@ -8,8 +10,8 @@
 // Work the first window needs that no widget has to do on the GUI thread,
 // started when the session begins, so that it runs while the collection
 // opens and the window is built: the window icon's image decoded, the
-// installed fonts listed, which the scene's fonts are then made from, and
-// the session bus connected, which the accessibility bridge of a desktop
+// installed fonts listed and the scene's fonts made from them, and the
+// session bus connected, which the accessibility bridge of a desktop
 // platform asks for when the first button gets its text.
 class EarlyWork {
 public:
@@ -20,6 +22,7 @@ public:
 
     // The compiled-in application icon, as QIcon(":/images/Lok.png") gives it.
     QIcon windowIcon();
+    QFuture<QList<SceneFont>> sceneFonts() const;
 
     static constexpr const char* WindowIconPath = ":/images/Lok.png";
 
@@ -28,6 +31,6 @@ private:
     // hold up the other two.
     QThreadPool m_pool;
     QFuture<QImage> m_windowIcon;
-    QFuture<void> m_fonts;
+    QFuture<QList<SceneFont>> m_sceneFonts;
     QFuture<void> m_sessionBus;
 };

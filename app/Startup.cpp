@@ -102,7 +102,7 @@ int runSession()
         return 1;
 
     SessionSnapshot snapshot;
-    auto window = std::make_unique<ApplWindow>();
+    auto window = std::make_unique<ApplWindow>(earlyWork.sceneFonts());
     sessionEnd.endsBy([&window] { window->closeAppl(); });
     window->setWindowIcon(earlyWork.windowIcon());
     window->show();

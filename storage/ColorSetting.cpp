@@ -41,7 +41,6 @@ void ColorSetting::destroy()
 
 ColorSetting::ColorSetting()
     : m_colorScheme(readSetting(ColorCategory, "BG_COLOR", &m_readFailed))
-    , m_fontFamily("Arial")
 {
     // A value another program stored outside the list falls back to the
     // first entry, as a background outside the colour table falls back to gray.
@@ -116,15 +115,22 @@ void ColorSetting::setQueryType(const QString& name, int value)
 
 void ColorSetting::addFont(const QFont& font, int pixelSize)
 {
+    m_fonts.append(atPixelSize(font, pixelSize));
+}
+
+// A font already set to the size keeps it whatever the font system says,
+// so it is not asked: loading a font engine costs the start milliseconds.
+QFont ColorSetting::atPixelSize(const QFont& font, int pixelSize)
+{
     QFont copy(font);
-    if (QFontInfo(copy).pixelSize() != pixelSize)
+    if (copy.pixelSize() != pixelSize && QFontInfo(copy).pixelSize() != pixelSize)
         copy.setPixelSize(pixelSize);
-    m_fonts.append(copy);
+    return copy;
 }
 
 QFont ColorSetting::fontAt(int index) const
 {
     if (index < 0 || index >= m_fonts.size())
-        return QFont(m_fontFamily);
+        return QFont(fontFamily());
     return m_fonts.at(index);
 }

@@ -39,8 +39,11 @@ public:
     ColorScheme& colorScheme() { return m_colorScheme; }
     PictureFolderStore& folderStore() { return m_folderStore; }
 
-    QString fontFamily() const { return m_fontFamily; }
+    static QString fontFamily() { return QStringLiteral("Arial"); }
     void addFont(const QFont& font, int pixelSize);
+    // The copy addFont() appends: set to pixelSize where the font system
+    // would show the font at another size. Safe on any thread.
+    static QFont atPixelSize(const QFont& font, int pixelSize);
     QFont fontAt(int index) const;
 
     bool singleNumber = false;
@@ -59,7 +62,6 @@ private:
     // while the scheme below is read, so declared before it.
     bool m_readFailed = false;
     ColorScheme m_colorScheme;
-    QString m_fontFamily;
     QList<QFont> m_fonts;
     QList<QuerySetting> m_querySettings;
     PictureFolderStore m_folderStore;

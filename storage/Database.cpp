@@ -71,7 +71,41 @@ QStringList missingTableStatements(const QStringList& present)
     return statements;
 }
 
-QSqlError runAtomically(QSqlDatabase& db, const QStringList& statements)
+// Each holds only the rows its WHERE names, so that the start picture and
+// the picture count need not match the pattern against every row.
+const char* EntryCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry_copies ON loc_picture (id) "
+                               "WHERE pictAuxPath IS NULL OR pictAuxPath NOT LIKE '%AuxFolder%'";
+const char* OtherCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_other_copies ON loc_picture (id) "
+                               "WHERE pictAuxPath LIKE '%AuxFolder%'";
+
+// The lookups every page makes: an entry's pictures, a series' entries in
+// each listing order, and the sightings of one number; and for the start
+// view, the ids of the entry pictures in their order and the few copies the
+// picture count leaves out (group pictures, rows without a path). Added to
+// any file at open; a file with them stays readable by a build that never
+// made them.
+const char* const IndexStatements[]
+    = { "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry ON loc_picture (locpictureid)",
+          "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_date ON loc_seen (locseenid, locseendate)",
+          "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_number ON loc_seen (locseenid, nummer, locseendate)",
+          "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_place ON loc_seen (locseenid, ort, locseendate)",
+          // Whether another row still names a copy, asked before it is removed.
+          "CREATE INDEX IF NOT EXISTS idx_loc_picture_copy ON loc_picture (pictAuxPath)", EntryCopiesIndex,
+          OtherCopiesIndex };
+
+// Within the caller's transaction: on a new file one sync to disk for all.
+// A file without tables, or one another program is writing (each statement
+// would wait out the busy timeout), gets them next time.
+void createIndexes(QSqlQuery& query)
+{
+    for (const char* statement : IndexStatements)
+        if (!query.exec(statement))
+            break;
+}
+
+// The new tables get their indexes in the same transaction, so that a
+// first start syncs to disk once.
+QSqlError createAtomically(QSqlDatabase& db, const QStringList& statements)
 {
     if (!db.transaction())
         return db.lastError();
@@ -83,6 +117,7 @@ QSqlError runAtomically(QSqlDatabase& db, const QStringList& statements)
             db.rollback();
             return error;
         }
+    createIndexes(query);
     if (db.commit())
         return QSqlError();
     const QSqlError error = db.lastError();
@@ -100,7 +135,7 @@ QSqlError addMissingTables(QSqlDatabase& db)
         present.append(query.value(0).toString());
     query.finish();
     const QStringList statements = missingTableStatements(present);
-    return statements.isEmpty() ? QSqlError() : runAtomically(db, statements);
+    return statements.isEmpty() ? QSqlError() : createAtomically(db, statements);
 }
 
 void reportAndClose(QSqlDatabase& db, const QSqlError& error)
@@ -108,13 +143,6 @@ void reportAndClose(QSqlDatabase& db, const QSqlError& error)
     db.close();
     UserPrompt::current()->warn("Database Error", error.text());
 }
-
-// Each holds only the rows its WHERE names, so that the start picture and
-// the picture count need not match the pattern against every row.
-const char* EntryCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry_copies ON loc_picture (id) "
-                               "WHERE pictAuxPath IS NULL OR pictAuxPath NOT LIKE '%AuxFolder%'";
-const char* OtherCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_other_copies ON loc_picture (id) "
-                               "WHERE pictAuxPath LIKE '%AuxFolder%'";
 
 QSqlError prepareConnection(QSqlDatabase& db)
 {
@@ -127,29 +155,12 @@ QSqlError prepareConnection(QSqlDatabase& db)
 
 }
 
-// The lookups every page makes: an entry's pictures, a series' entries in
-// each listing order, and the sightings of one number; and for the start
-// view, the ids of the entry pictures in their order and the few copies the
-// picture count leaves out (group pictures, rows without a path). Added to
-// any file at open; a file with them stays readable by a build that never
-// made them.
 void addIndexes()
 {
-    // One transaction: on a new file one sync to disk instead of four.
     QSqlDatabase db = QSqlDatabase::database();
     const bool inTransaction = db.transaction();
-    QSqlQuery query;
-    for (const char* statement : { "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry ON loc_picture (locpictureid)",
-             "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_date ON loc_seen (locseenid, locseendate)",
-             "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_number ON loc_seen (locseenid, nummer, locseendate)",
-             "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_place ON loc_seen (locseenid, ort, locseendate)",
-             // Whether another row still names a copy, asked before it is removed.
-             "CREATE INDEX IF NOT EXISTS idx_loc_picture_copy ON loc_picture (pictAuxPath)", EntryCopiesIndex,
-             OtherCopiesIndex })
-        // A file without tables, or one another program is writing (each
-        // statement would wait out the busy timeout), gets them next time.
-        if (!query.exec(statement))
-            break;
+    QSqlQuery query(db);
+    createIndexes(query);
     if (inTransaction)
         db.commit();
 }
@@ -176,11 +187,8 @@ bool completeTables()
 {
     QSqlDatabase db = QSqlDatabase::database();
     const QSqlError error = addMissingTables(db);
-    if (!error.isValid()) {
-        // A file that had no tables when it was opened has no indexes yet.
-        addIndexes();
+    if (!error.isValid())
         return true;
-    }
     reportAndClose(db, error);
     return false;
 }

@@ -29,8 +29,8 @@ QString openForCare(bool readOnly);
 void syncEveryCommit();
 
 // Makes the tables the open file lacks, with the default settings rows
-// when `settings` is among them, in one transaction: a first start cut
-// short leaves either nothing or everything. Rows that exist are never
+// when `settings` is among them and the indexes, in one transaction: a
+// first start cut short leaves either nothing or everything. Rows that exist are never
 // touched. A failure shows "Database Error", closes the connection and
 // answers false.
 bool completeTables();

@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace SceneCollection;
 using namespace SceneItems;
@@ -190,24 +191,33 @@ void tst_ApplWindow::firstStart()
 
 void tst_ApplWindow::sceneFonts_data()
 {
+    QTest::addColumn<bool>("madeAhead");
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<int>("pixels");
 
-    QTest::newRow("0 bold 14 pt") << 0 << true << 23;
-    QTest::newRow("1 italic 12 pt") << 1 << false << 20;
-    QTest::newRow("2 bold 10 pt") << 2 << true << 16;
-    QTest::newRow("3 italic 10 pt") << 3 << false << 16;
-    QTest::newRow("4 italic 9 pt") << 4 << false << 15;
-    QTest::newRow("5 italic 8 pt") << 5 << false << 13;
+    // Made by the window, or ahead on another thread as the start does.
+    for (const bool ahead : { false, true }) {
+        const char* how = ahead ? "ahead" : "here";
+        QTest::addRow("%s 0 bold 14 pt", how) << ahead << 0 << true << 23;
+        QTest::addRow("%s 1 italic 12 pt", how) << ahead << 1 << false << 20;
+        QTest::addRow("%s 2 bold 10 pt", how) << ahead << 2 << true << 16;
+        QTest::addRow("%s 3 italic 10 pt", how) << ahead << 3 << false << 16;
+        QTest::addRow("%s 4 italic 9 pt", how) << ahead << 4 << false << 15;
+        QTest::addRow("%s 5 italic 8 pt", how) << ahead << 5 << false << 13;
+    }
 }
 
 void tst_ApplWindow::sceneFonts()
 {
+    QFETCH(bool, madeAhead);
     QFETCH(int, index);
     QFETCH(bool, bold);
     QFETCH(int, pixels);
-    m_window = std::make_unique<ApplWindow>();
+    QFuture<QList<SceneFont>> ahead;
+    if (madeAhead)
+        ahead = QtConcurrent::run([] { return SceneFonts::make(ColorSetting::fontFamily()); });
+    m_window = std::make_unique<ApplWindow>(ahead);
     const QFont font = ColorSetting::instance()->fontAt(index);
     const QFontInfo shown(font);
     QCOMPARE(shown.bold(), bold);

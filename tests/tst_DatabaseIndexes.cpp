@@ -20,6 +20,8 @@ private slots:
     void pageReadsUseAnIndex_data();
     void pageReadsUseAnIndex();
     void olderFileGainsIndexesAndKeepsItsData();
+    void completedFileHasEveryIndex_data();
+    void completedFileHasEveryIndex();
 
 private:
     std::unique_ptr<TempWorkDir> m_work;
@@ -153,6 +155,36 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
     QVERIFY(Database::openDatabase());
     QCOMPARE(indexNames().size(), 7);
     QCOMPARE(storedTableTexts(), Database::createStatements());
+}
+
+void tst_DatabaseIndexes::completedFileHasEveryIndex_data()
+{
+    QTest::addColumn<int>("tablesBefore");
+    QTest::newRow("new file") << 0;
+    QTest::newRow("first start cut short after two tables") << 2;
+}
+
+// The indexes come with the tables that a start adds, whichever were there.
+void tst_DatabaseIndexes::completedFileHasEveryIndex()
+{
+    QFETCH(int, tablesBefore);
+    QDir().mkpath("Data");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "cut-short");
+        db.setDatabaseName(Database::FilePath);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const QString& sql : Database::createStatements().mid(0, tablesBefore))
+            QVERIFY_SQL(query, exec(sql));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("cut-short");
+
+    QVERIFY(Database::openDatabase());
+    QVERIFY(Database::completeTables());
+    QCOMPARE(storedTableTexts(), Database::createStatements());
+    QCOMPARE(indexNames().size(), 7);
+    QVERIFY(m_prompt->messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_DatabaseIndexes)

@@ -103,6 +103,7 @@ struct SessionResult {
     int status = -1;
     bool windowShown = false;
     QList<QSize> iconSizes;
+    QImage iconImage;
 };
 
 SessionResult runSession(const std::function<void()>& whileShown = {}, bool closeAfter = true)
@@ -116,6 +117,7 @@ SessionResult runSession(const std::function<void()>& whileShown = {}, bool clos
                 continue;
             result.windowShown = true;
             result.iconSizes = window->windowIcon().availableSizes();
+            result.iconImage = window->windowIcon().pixmap(QSize(800, 800)).toImage();
             if (whileShown)
                 whileShown();
             if (closeAfter)
@@ -288,6 +290,8 @@ void tst_Startup::firstStartCreatesDatabaseAndShowsWindow()
     QVERIFY(session.windowShown);
     // The compiled-in application icon, at its own size.
     QCOMPARE(session.iconSizes, QList<QSize>({ QSize(800, 800) }));
+    QCOMPARE(session.iconImage.convertToFormat(QImage::Format_RGB32),
+        QImage(":/images/Lok.png").convertToFormat(QImage::Format_RGB32));
     QCOMPARE(directoryTree(), FullLayout);
     QVERIFY(QFile::exists("Data/ravobas.dat"));
     QCOMPARE(

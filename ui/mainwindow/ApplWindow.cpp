@@ -12,7 +12,6 @@
 #include "ui/scene/StartView.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -29,16 +28,6 @@ namespace {
 
 const char* BackgroundImage = ":/images/BGround.png";
 
-struct SceneFont {
-    const char* style;
-    int points;
-    int pixels;
-};
-
-// The order is the font table's: fontAt(0) .. fontAt(5).
-const SceneFont SceneFonts[] = { { "bold", 14, 23 }, { "italic", 12, 20 }, { "bold", 10, 16 }, { "italic", 10, 16 },
-    { "italic", 9, 15 }, { "italic", 8, 13 } };
-
 struct MenuColor {
     const char* text;
     QColor color;
@@ -48,20 +37,6 @@ QList<MenuColor> menuColors()
 {
     return { { "grau", Qt::gray }, { "weiss", Qt::white }, { "schwarz", Qt::black }, { "blau", QColor(185, 230, 255) },
         { "gelb", QColor(250, 255, 175) }, { "grün", QColor(145, 255, 200) } };
-}
-
-// The database knows neither a family that fontconfig only substitutes
-// (Arial as Liberation Sans) nor style names in another case ("italic" for
-// "Italic"); it then hands back a plain default font. Asking for the family
-// with weight and slant keeps the scene's look there.
-QFont sceneFont(const QString& family, const QString& style, int points)
-{
-    const bool bold = style == "bold";
-    const bool italic = style == "italic";
-    const QFont font = QFontDatabase::font(family, style, points);
-    if (font.family() == family && font.bold() == bold && font.italic() == italic)
-        return font;
-    return QFont(family, points, bold ? QFont::Bold : QFont::Normal, italic);
 }
 
 QBrush solid(const QColor& color)
@@ -83,7 +58,7 @@ QThreadPool* firstScreenfulDecoders()
 
 }
 
-ApplWindow::ApplWindow()
+ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     : QMainWindow(nullptr)
     , m_settings(ColorSetting::instance())
 {
@@ -114,14 +89,14 @@ ApplWindow::ApplWindow()
     m_graphicsView->setScene(scene);
     m_graphicsView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    createSceneFonts();
+    createSceneFonts(sceneFonts);
     scene->setBackgroundBrush(solid(m_settings->colorScheme().background()));
     m_settings->clearTileRecords();
 
     setCentralWidget(createCentralArea(groups));
     if (startImage.isValid()) {
         scene->clearItems();
-        StartView::showSinglePicture(scene, startEntry, startPicture, startImage.result());
+        StartView::showSinglePicture(scene, startEntry, startPicture, startImage.result(), span->entryPictures());
     }
     resize(1280, 850);
     setMaximumWidth(1300);
@@ -186,11 +161,12 @@ QMenu* ApplWindow::createColorMenu(void (ApplWindow::*slot)(), const QColor& def
     return menu;
 }
 
-void ApplWindow::createSceneFonts()
+void ApplWindow::createSceneFonts(QFuture<QList<SceneFont>> madeAhead)
 {
-    const QString family = m_settings->fontFamily();
-    for (const SceneFont& font : SceneFonts)
-        m_settings->addFont(sceneFont(family, font.style, font.points), font.pixels);
+    const QList<SceneFont> fonts
+        = madeAhead.isValid() ? madeAhead.result() : SceneFonts::make(ColorSetting::fontFamily());
+    for (const SceneFont& font : fonts)
+        m_settings->addFont(font.font, font.pixels);
 }
 
 QWidget* ApplWindow::createCentralArea(const PictureScrollList::Groups& groups)

@@ -4,7 +4,10 @@
 #include <QMainWindow>
 #include <QSqlRecord>
 
+#include "ui/mainwindow/SceneFonts.h"
 #include "ui/scene/PictureScrollList.h"
+
+#include <QFuture>
 
 #include <memory>
 
@@ -24,7 +27,8 @@ class SceneNavigator;
 class ApplWindow : public QMainWindow {
     Q_OBJECT
 public:
-    ApplWindow();
+    // The scene fonts are made here unless the start made them ahead.
+    explicit ApplWindow(QFuture<QList<SceneFont>> sceneFonts = {});
     ~ApplWindow() override;
 
 public slots:
@@ -38,7 +42,7 @@ private:
     void createActions();
     void createToolBar();
     QMenu* createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor);
-    void createSceneFonts();
+    void createSceneFonts(QFuture<QList<SceneFont>> madeAhead);
     static QIcon colorIcon(const QColor& color);
     static QIcon buttonIcon(const QString& imagePath, const QColor& color);
     static int randomPictureIndex(int count);

@@ -11,14 +11,10 @@
 #include <QGraphicsScene>
 #include <QVariant>
 
-namespace StartView {
+namespace {
 
-void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture)
-{
-    showSinglePicture(scene, entry, picture, LocPictureForm::loadPicture(picture));
-}
-
-void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture, const QImage& image)
+void drawStartView(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture, const QImage& image,
+    std::optional<int> entryPictures)
 {
     const Entry shown = Entry::fromRecord(entry);
     const PictureRow photoRow = PictureRow::fromRecord(picture);
@@ -31,20 +27,35 @@ void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSq
         shown.id, shown.place, shown.date());
     TextItem::addText(shown.comment, scene, p.x(), p.y() + 60, ColorSetting::instance()->fontAt(4), 395, false);
 
-    addStatistics(scene, QPoint(970 + h, 42));
+    StartView::addStatistics(scene, QPoint(970 + h, 42), entryPictures);
 
     auto* photo = new Picture(QPixmap::fromImage(image), photoRow.copyPath, photoRow.originalPath);
     photo->setPos(550 + h, 240);
     scene->addItem(photo);
 }
 
-void addStatistics(QGraphicsScene* scene, const QPoint& position)
+}
+
+namespace StartView {
+
+void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture)
+{
+    drawStartView(scene, entry, picture, LocPictureForm::loadPicture(picture), std::nullopt);
+}
+
+void showSinglePicture(
+    QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture, const QImage& image, int entryPictures)
+{
+    drawStartView(scene, entry, picture, image, entryPictures);
+}
+
+void addStatistics(QGraphicsScene* scene, const QPoint& position, std::optional<int> entryPictures)
 {
     LocDataManager* data = LocDataManager::instance();
     ColorSetting* settings = ColorSetting::instance();
     const int series = data->countLocModels(0);
     const int groups = data->countLocGroups();
-    const int pictures = data->countLocPictures();
+    const int pictures = entryPictures ? *entryPictures : data->countLocPictures();
     const int entries = data->countLocseen();
 
     TextItem::addText(

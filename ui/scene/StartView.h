@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QSqlRecord>
 
+#include <optional>
+
 class QGraphicsScene;
 
 // What the main window shows before the first listing: one picture of an
@@ -11,8 +13,11 @@ class QGraphicsScene;
 namespace StartView {
 
 void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture);
-// The same, with the picture's image as LocPictureForm::loadPicture() gives it.
-void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture, const QImage& image);
-void addStatistics(QGraphicsScene* scene, const QPoint& position);
+// The same, with the picture's image as LocPictureForm::loadPicture() gives
+// it and the count of entry pictures that the picture was drawn from.
+void showSinglePicture(
+    QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture, const QImage& image, int entryPictures);
+// Counts the entry pictures unless the caller has just counted them.
+void addStatistics(QGraphicsScene* scene, const QPoint& position, std::optional<int> entryPictures = std::nullopt);
 
 }
