@@ -62,11 +62,9 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     : QMainWindow(nullptr)
     , m_settings(ColorSetting::instance())
 {
-    // The first screenful of group pictures decodes while the rest of the
-    // window is made; the list has the others decoded later.
-    const PictureScrollList::Groups groups = PictureScrollList::readGroups(firstScreenfulDecoders());
     // The start picture is drawn first, so that its decode runs while the
-    // tool bars, the view and the list are made; its scene is the one
+    // group rows, the tool bars, the view and the list are made: it is the
+    // longest of the decodes the first frame waits for. Its scene is the one
     // showStartPicture() builds. The pool ends with the constructor.
     QThreadPool startPicturePool;
     const std::optional<PictureSpan> span = LocDataManager::instance()->pictureSpan();
@@ -76,6 +74,9 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     QFuture<QImage> startImage;
     if (m_startPictureIndex > 0 && readStartRows(*span, startEntry, startPicture))
         startImage = QtConcurrent::run(&startPicturePool, &LocPictureForm::loadPicture, startPicture);
+    // The first screenful of group pictures decodes while the rest of the
+    // window is made; the list has the others decoded later.
+    const PictureScrollList::Groups groups = PictureScrollList::readGroups(firstScreenfulDecoders());
     createActions();
     createToolBar();
 
