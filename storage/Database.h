@@ -30,9 +30,9 @@ void syncEveryCommit();
 
 // Makes the tables the open file lacks, with the default settings rows
 // when `settings` is among them and the indexes, in one transaction: a
-// first start cut short leaves either nothing or everything. Rows that exist are never
-// touched. A failure shows "Database Error", closes the connection and
-// answers false.
+// first start cut short leaves either nothing or everything. Rows that
+// exist are never touched. A failure shows "Database Error", closes the
+// connection and answers false.
 bool completeTables();
 // Creates the indexes the pages read by, where the tables exist and the
 // file can be written; without them every read still works, only slower.
