@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <unistd.h>
+
 // Collections of 400, 4,000 and 40,000 entries: start-up against a bare
 // window under an X server, the scenes of one page and peak memory, each
 // size's scenes in a process of its own; then every figure at 40,000 as a
@@ -213,6 +215,10 @@ int runAll(int argc, char** argv, bool startupOnly, const QString& keptIn)
             return 1;
         }
         out << size << " entries made in " << clock.elapsed() << " ms" << Qt::endl;
+        // What making the collection (and removing the one before) left to
+        // write goes to disk first: otherwise the program's first syncs wait
+        // for it, which no user's start does.
+        ::sync();
         startups.append(QList<double>());
         results.bySize.append(QList<double>());
         if (!timeStartups(collection, startupEnvironment, startups.last())
