@@ -91,21 +91,27 @@ double startOnce(const QString& program, const QString& directory, const QProces
 
 // Medians of the bare window, the program on an empty directory and the
 // program on the collection, interleaved so that a slow spell hits all
-// three alike; the first round warms the caches and is not counted.
+// three alike; the first round warms the caches and is not counted. A bare
+// window starts before each start of the program: a start that follows
+// the program's own run straight away was measured 5 to 15 % slower, so
+// the one that came second in a round paid for the first.
 bool timeStartups(const QString& collection, const QProcessEnvironment& environment, QList<double>& medians)
 {
     const QString bin = QCoreApplication::applicationDirPath();
-    const QStringList programs
-        = { bin + "/startup-bare-window", bin + "/startup-ravo-window", bin + "/startup-ravo-window" };
-    QList<QList<double>> times(programs.size());
+    const QString bare = bin + "/startup-bare-window";
+    const QString program = bin + "/startup-ravo-window";
+    enum Figure { Bare, EmptyDirectory, Collection };
+    const QList<std::pair<QString, Figure>> round
+        = { { bare, Bare }, { program, EmptyDirectory }, { bare, Bare }, { program, Collection } };
+    QList<QList<double>> times(3);
     for (int run = 0; run <= StartupRuns; ++run)
-        for (int k = 0; k < programs.size(); ++k) {
+        for (const auto& [path, figure] : round) {
             QTemporaryDir fresh;
-            const double ms = startOnce(programs.at(k), k == 2 ? collection : fresh.path(), environment);
+            const double ms = startOnce(path, figure == Collection ? collection : fresh.path(), environment);
             if (ms < 0)
                 return false;
             if (run > 0)
-                times[k].append(ms);
+                times[figure].append(ms);
         }
     for (const QList<double>& each : times)
         medians.append(medianOf(each));
