@@ -52,30 +52,34 @@ QStringList indexNames()
     return column("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' ORDER BY name");
 }
 
-// A collection as a build without indexes left it: the five tables and a
-// few rows, written on a connection of its own.
-void writeOlderFile()
+// Runs the statements on a connection of its own, as another build or a
+// start cut short leaves the file.
+void writeOnOwnConnection(const QStringList& statements)
 {
     QDir().mkpath("Data/Pictures");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other");
         db.setDatabaseName(Database::FilePath);
         QVERIFY(db.open());
         QSqlQuery query(db);
-        for (const QStringList& group : { Database::createStatements(), Database::defaultSettingsStatements() })
-            for (const QString& sql : group)
-                QVERIFY_SQL(query, exec(sql));
-        QVERIFY_SQL(query, exec("INSERT INTO locomotive (name, pictPath) VALUES ('Loks', '')"));
-        QVERIFY_SQL(query, exec("INSERT INTO loc_model (modelname, locid) VALUES ('Re 460', 1)"));
-        QVERIFY_SQL(query,
-            exec("INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, locseendate) "
-                 "VALUES ('460 001', 1, 'Erstfeld', '', '2020-05-01')"));
-        QVERIFY_SQL(query,
-            exec("INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) "
-                 "VALUES ('./Data/Pictures/Folder001/1.jpg', '/home/1.jpg', 500, 750, 1)"));
+        for (const QString& sql : statements)
+            QVERIFY_SQL(query, exec(sql));
         db.close();
     }
-    QSqlDatabase::removeDatabase("older");
+    QSqlDatabase::removeDatabase("other");
+}
+
+// A collection as a build without indexes left it: the five tables and a
+// few rows.
+void writeOlderFile()
+{
+    writeOnOwnConnection(Database::createStatements() + Database::defaultSettingsStatements()
+        + QStringList({ "INSERT INTO locomotive (name, pictPath) VALUES ('Loks', '')",
+            "INSERT INTO loc_model (modelname, locid) VALUES ('Re 460', 1)",
+            "INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, locseendate) "
+            "VALUES ('460 001', 1, 'Erstfeld', '', '2020-05-01')",
+            "INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) "
+            "VALUES ('./Data/Pictures/Folder001/1.jpg', '/home/1.jpg', 500, 750, 1)" }));
 }
 
 }
@@ -168,17 +172,7 @@ void tst_DatabaseIndexes::completedFileHasEveryIndex_data()
 void tst_DatabaseIndexes::completedFileHasEveryIndex()
 {
     QFETCH(int, tablesBefore);
-    QDir().mkpath("Data");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "cut-short");
-        db.setDatabaseName(Database::FilePath);
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        for (const QString& sql : Database::createStatements().mid(0, tablesBefore))
-            QVERIFY_SQL(query, exec(sql));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("cut-short");
+    writeOnOwnConnection(Database::createStatements().mid(0, tablesBefore));
 
     QVERIFY(Database::openDatabase());
     QVERIFY(Database::completeTables());
