@@ -398,6 +398,9 @@ void tst_ApplWindow::backgroundChangeRebuilds()
         numberView();
     }
     PictureScene* scene = currentScene();
+    QStringList textsBefore;
+    for (TextItem* text : itemsOf<TextItem>(scene))
+        textsBefore.append(text->toPlainText());
 
     FormControls::action(m_window.get(), "schwarz")->trigger();
 
@@ -410,6 +413,11 @@ void tst_ApplWindow::backgroundChangeRebuilds()
         QVERIFY(scene->startView());
         QVERIFY(pictureOf(scene, Photo));
         QCOMPARE(pictureOf(scene, Photo)->pos(), QPointF(175, 240));
+        // The same entry and the same statistics, drawn again in the new colours.
+        QStringList textsAfter;
+        for (TextItem* text : itemsOf<TextItem>(scene))
+            textsAfter.append(text->toPlainText());
+        QCOMPARE(textsAfter, textsBefore);
     } else if (state == "listing") {
         QCOMPARE(shownEntries(scene).size(), 40);
         QCOMPARE(shownEntries(scene).first(), 1);

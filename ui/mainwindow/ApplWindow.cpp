@@ -253,7 +253,7 @@ void ApplWindow::showStartPicture(PictureScene* scene)
     if (!span || !readStartRows(*span, entry, picture))
         return;
     scene->clearItems();
-    StartView::showSinglePicture(scene, entry, picture);
+    StartView::showSinglePicture(scene, entry, picture, LocPictureForm::loadPicture(picture), span->entryPictures());
 }
 
 void ApplWindow::closeAppl()
