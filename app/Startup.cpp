@@ -2,6 +2,7 @@
 
 #include "app/DirectoryLister.h"
 #include "app/EarlyWork.h"
+#include "app/FontconfigPreload.h"
 #include "app/SessionEnd.h"
 #include "storage/CollectionLock.h"
 #include "storage/Database.h"
@@ -86,6 +87,7 @@ bool openStorage()
 int run(int argc, char** argv)
 {
     registerResources();
+    const FontconfigPreload fontconfig;
     QApplication app(argc, argv);
     setPluginPath();
     return runSession();
