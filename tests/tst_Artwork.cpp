@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QDirIterator>
 #include <QImageReader>
@@ -19,6 +20,7 @@ private slots:
     void generatorDrawsTheCommittedImages_data();
     void generatorDrawsTheCommittedImages();
     void generatorWritesNothingElse();
+    void pngRowsAreUnfiltered();
 
 private:
     std::unique_ptr<TempWorkDir> m_work;
@@ -82,6 +84,50 @@ QString difference(const QImage& drawnFrame, const QImage& committedFrame)
         .arg(pixels)
         .arg(ChannelTolerance)
         .arg(largest);
+}
+
+// The filter type in front of each row of an 8-bit RGB or RGBA PNG; empty
+// when the file is none.
+QList<int> rowFilters(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.read(8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
+        return {};
+    QDataStream in(&file);
+    quint32 width = 0;
+    quint32 height = 0;
+    int bytesPerPixel = 0;
+    QByteArray stream;
+    for (;;) {
+        quint32 length = 0;
+        in >> length;
+        const QByteArray type = file.read(4);
+        const QByteArray data = file.read(length);
+        file.read(4);
+        if (in.status() != QDataStream::Ok || type.size() != 4 || data.size() != int(length))
+            return {};
+        if (type == "IHDR") {
+            QDataStream header(data);
+            quint8 depth = 0;
+            quint8 colourType = 0;
+            header >> width >> height >> depth >> colourType;
+            bytesPerPixel = depth != 8 ? 0 : colourType == 2 ? 3 : colourType == 6 ? 4 : 0;
+        } else if (type == "IDAT") {
+            stream += data;
+        } else if (type == "IEND") {
+            break;
+        }
+    }
+    const quint32 rowBytes = 1 + width * bytesPerPixel;
+    QByteArray sized;
+    QDataStream(&sized, QIODevice::WriteOnly) << quint32(rowBytes * height);
+    const QByteArray rows = qUncompress(sized + stream);
+    if (bytesPerPixel == 0 || rows.size() != qsizetype(rowBytes * height))
+        return {};
+    QList<int> filters;
+    for (quint32 row = 0; row < height; ++row)
+        filters.append(quint8(rows.at(row * rowBytes)));
+    return filters;
 }
 
 }
@@ -174,6 +220,25 @@ void tst_Artwork::generatorWritesNothingElse()
             "images/leftArrow.png", "images/lokCount.png", "images/more.png", "images/rightArrow.png",
             "resources/images/BGround.png", "resources/images/Lok.png", "resources/images/User.png",
             "resources/images/br-gruppe.png", "resources/images/exit.png" }));
+}
+
+// The window icon is decoded at every start; unfiltered rows decode in half
+// the time of the filters libpng picks. Every PNG, generated and committed,
+// is written that way.
+void tst_Artwork::pngRowsAreUnfiltered()
+{
+    int checked = 0;
+    for (QDirIterator it(m_work->path(), { "*.png" }, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString generated = it.next();
+        const QString committed = SourceDir + "/" + QDir(m_work->path()).relativeFilePath(generated);
+        for (const QString& path : { generated, committed }) {
+            const QList<int> filters = rowFilters(path);
+            QVERIFY2(!filters.isEmpty(), qPrintable(path));
+            QVERIFY2(filters == QList<int>(filters.size(), 0), qPrintable(path));
+            ++checked;
+        }
+    }
+    QVERIFY2(checked > 0, "the generator wrote no PNG");
 }
 
 QTEST_MAIN(tst_Artwork)

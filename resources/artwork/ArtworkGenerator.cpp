@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QLinearGradient>
 #include <QList>
 #include <QPainter>
@@ -648,6 +647,56 @@ QByteArray iconFile(const QList<QImage>& frames)
 }
 
 // ---------------------------------------------------------------------------
+// PNG file: written by hand, with every row unfiltered. Qt's writer leaves
+// the row filters to libpng, which picks Paeth for most rows of the
+// application icon; the program decodes that icon at every start, and
+// unfiltered rows decode in half the time (and here pack smaller).
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void writeChunk(QDataStream& out, const char* type, const QByteArray& data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    out << quint32(data.size());
+    out.writeRawData(typed.constData(), int(typed.size()));
+    out << crc32(typed);
+}
+
+// 8 bits per channel, RGB for opaque images and RGBA (not premultiplied)
+// for the others, as Qt's writer stores them.
+QByteArray pngFile(const QImage& image)
+{
+    const bool alpha = image.hasAlphaChannel();
+    const QImage pixels = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const int rowBytes = pixels.width() * (alpha ? 4 : 3);
+    QByteArray rows;
+    for (int y = 0; y < pixels.height(); ++y) {
+        rows.append('\0');
+        rows.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
+    }
+    QByteArray header;
+    QDataStream(&header, QIODevice::WriteOnly) << quint32(pixels.width()) << quint32(pixels.height()) << quint8(8)
+                                               << quint8(alpha ? 6 : 2) << quint8(0) << quint8(0) << quint8(0);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.writeRawData("\x89PNG\r\n\x1a\n", 8);
+    writeChunk(out, "IHDR", header);
+    // A zlib stream, after the four bytes of length qCompress puts first.
+    writeChunk(out, "IDAT", qCompress(rows, 9).mid(4));
+    writeChunk(out, "IEND", QByteArray());
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------
 
 struct Artwork {
     const char* path;
@@ -677,25 +726,27 @@ bool makeParentDirectory(const QString& path)
     return false;
 }
 
-bool savePng(const QImage& image, const QString& path)
-{
-    QImageWriter writer(path, "png");
-    if (writer.write(image))
-        return true;
-    std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-    return false;
-}
-
-bool saveIcon(const QString& path)
+bool saveFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    const QByteArray bytes = iconFile(
-        { applicationIconFrame(16), applicationIconFrame(32), applicationIconFrame(48), applicationIconFrame(64) });
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size())
         return true;
     std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
     return false;
 }
+
+bool savePng(const QImage& image, const QString& path)
+{
+    return saveFile(path, pngFile(image));
+}
+
+bool saveIcon(const QString& path)
+{
+    return saveFile(path,
+        iconFile({ applicationIconFrame(16), applicationIconFrame(32), applicationIconFrame(48),
+            applicationIconFrame(64) }));
+}
+
 
 bool writeAll(const QDir& root)
 {
