@@ -336,6 +336,10 @@ void tst_TileBuilder::startView()
     QCOMPARE(photo->picture().width(), shownWidth);
     QCOMPARE(photo->imagePath(), pictureRecord(id).value("pictAuxPath").toString());
     QCOMPARE(photo->sourcePath(), pictureRecord(id).value("pictOrigPath").toString());
+    // Box at the bottom, texts on it, photo on top.
+    const QList<QGraphicsItem*> stacked = m_scene.items(Qt::AscendingOrder);
+    QCOMPARE(stacked.first()->type(), int(QGraphicsRectItem::Type));
+    QCOMPARE(stacked.last(), photo);
 }
 
 void tst_TileBuilder::statistics_data()

@@ -63,8 +63,9 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     , m_settings(ColorSetting::instance())
 {
     // The start picture is drawn first, so that its decode runs while the
-    // group rows, the tool bars, the view and the list are made: it is the
-    // longest of the decodes the first frame waits for. Its scene is the one
+    // group rows, the tool bars, the view, the list and the start view's
+    // texts are made: it is the longest of the decodes the first frame
+    // waits for. Its scene is the one
     // showStartPicture() builds. The pool ends with the constructor.
     QThreadPool startPicturePool;
     const std::optional<PictureSpan> span = LocDataManager::instance()->pictureSpan();
@@ -97,7 +98,7 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     setCentralWidget(createCentralArea(groups));
     if (startImage.isValid()) {
         scene->clearItems();
-        StartView::showSinglePicture(scene, startEntry, startPicture, startImage.result(), span->entryPictures());
+        StartView::showSinglePicture(scene, startEntry, startPicture, startImage, span->entryPictures());
     }
     resize(1280, 850);
     setMaximumWidth(1300);
@@ -253,7 +254,8 @@ void ApplWindow::showStartPicture(PictureScene* scene)
     if (!span || !readStartRows(*span, entry, picture))
         return;
     scene->clearItems();
-    StartView::showSinglePicture(scene, entry, picture, LocPictureForm::loadPicture(picture), span->entryPictures());
+    StartView::showSinglePicture(
+        scene, entry, picture, QtFuture::makeReadyFuture(LocPictureForm::loadPicture(picture)), span->entryPictures());
 }
 
 void ApplWindow::closeAppl()

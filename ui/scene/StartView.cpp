@@ -8,28 +8,49 @@
 #include "ui/scene/TextItem.h"
 #include "ui/scene/TileBuilder.h"
 
+#include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QVariant>
 
+#include <functional>
+
 namespace {
 
-void drawStartView(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture, const QImage& image,
-    std::optional<int> entryPictures)
+// The items that add() puts into the scene, lowest first.
+QList<QGraphicsItem*> itemsAddedBy(QGraphicsScene* scene, const std::function<void()>& add)
+{
+    const QList<QGraphicsItem*> before = scene->items(Qt::AscendingOrder);
+    add();
+    QList<QGraphicsItem*> added = scene->items(Qt::AscendingOrder);
+    added.removeIf([&before](QGraphicsItem* item) { return before.contains(item); });
+    return added;
+}
+
+// The texts are laid out first, as for a photo of no width, so that a photo
+// still decoding is waited for only then. The photo stands centred on
+// x = 550; box and texts begin at its left edge, and the box lies below the
+// texts as if it had come first.
+void drawStartView(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture,
+    const QFuture<QImage>& image, std::optional<int> entryPictures)
 {
     const Entry shown = Entry::fromRecord(entry);
     const PictureRow photoRow = PictureRow::fromRecord(picture);
-    // The photo stands centred on x = 550; box and texts begin at its left edge.
-    const int h = -(image.width() / 2);
+    const QList<QGraphicsItem*> texts = itemsAddedBy(scene, [&] {
+        const QPoint p(558, 70);
+        TileBuilder::addEntryTexts(scene, p, LocDataManager::instance()->getModelName(shown.seriesId),
+            shown.number, shown.id, shown.place, shown.date());
+        TextItem::addText(shown.comment, scene, p.x(), p.y() + 60, ColorSetting::instance()->fontAt(4), 395, false);
+        StartView::addStatistics(scene, QPoint(970, 42), entryPictures);
+    });
 
-    TileBuilder::addBox(scene, 550 + h, 40, 400, 180);
-    const QPoint p(558 + h, 70);
-    TileBuilder::addEntryTexts(scene, p, LocDataManager::instance()->getModelName(shown.seriesId), shown.number,
-        shown.id, shown.place, shown.date());
-    TextItem::addText(shown.comment, scene, p.x(), p.y() + 60, ColorSetting::instance()->fontAt(4), 395, false);
+    const QImage photoImage = image.result();
+    const int h = -(photoImage.width() / 2);
+    for (QGraphicsItem* text : texts)
+        text->moveBy(h, 0);
+    QGraphicsRectItem* box = TileBuilder::addBox(scene, 550 + h, 40, 400, 180);
+    box->stackBefore(texts.first());
 
-    StartView::addStatistics(scene, QPoint(970 + h, 42), entryPictures);
-
-    auto* photo = new Picture(QPixmap::fromImage(image), photoRow.copyPath, photoRow.originalPath);
+    auto* photo = new Picture(QPixmap::fromImage(photoImage), photoRow.copyPath, photoRow.originalPath);
     photo->setPos(550 + h, 240);
     scene->addItem(photo);
 }
@@ -40,11 +61,11 @@ namespace StartView {
 
 void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture)
 {
-    drawStartView(scene, entry, picture, LocPictureForm::loadPicture(picture), std::nullopt);
+    drawStartView(scene, entry, picture, QtFuture::makeReadyFuture(LocPictureForm::loadPicture(picture)), std::nullopt);
 }
 
-void showSinglePicture(
-    QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture, const QImage& image, int entryPictures)
+void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture,
+    const QFuture<QImage>& image, int entryPictures)
 {
     drawStartView(scene, entry, picture, image, entryPictures);
 }

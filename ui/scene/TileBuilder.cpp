@@ -107,7 +107,7 @@ void addEntryTexts(QGraphicsScene* scene, const QPoint& p, const QString& series
     TextItem::addText(dateText(seenDate), scene, p.x() + 200, p.y() + 28, font(3), 0, false);
 }
 
-void addBox(QGraphicsScene* scene, int x, int y, int width, int height)
+QGraphicsRectItem* addBox(QGraphicsScene* scene, int x, int y, int width, int height)
 {
     ColorScheme& colors = ColorSetting::instance()->colorScheme();
     const QPen pen(QBrush(colors.frameColor(), Qt::SolidPattern), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -115,6 +115,7 @@ void addBox(QGraphicsScene* scene, int x, int y, int width, int height)
     box->setPen(pen);
     box->setBrush(QBrush(colors.tileColor(), Qt::SolidPattern));
     scene->addItem(box);
+    return box;
 }
 
 QString weekdayName(int dayOfWeek)

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QString>
 
+class QGraphicsRectItem;
 class QGraphicsScene;
 class TilePicture;
 class TileRecord;
@@ -23,7 +24,7 @@ QList<TilePicture*> shownPictures(const TileRecord& tile);
 // p, as a tile and the start view show them; the number carries tag.
 void addEntryTexts(QGraphicsScene* scene, const QPoint& p, const QString& seriesName, const QString& number, int tag,
     const QString& place, const QDate& seenDate);
-void addBox(QGraphicsScene* scene, int x, int y, int width, int height);
+QGraphicsRectItem* addBox(QGraphicsScene* scene, int x, int y, int width, int height);
 
 // "Mo" .. "Sa" for 1 .. 6, "So" for anything else.
 QString weekdayName(int dayOfWeek);
