@@ -55,6 +55,28 @@ bool startReader(QImageReader& reader, std::initializer_list<const char*> format
     return false;
 }
 
+// The photo format that the first bytes announce, as the toolkit's own
+// readers recognise it: PNG's signature or JPEG's start-of-image marker;
+// empty for anything else. A reader told the format does not ask every
+// image plugin whether it knows the data, which would load each one.
+QByteArray photoFormat(QIODevice* device)
+{
+    const QByteArray head = device->peek(8);
+    if (head == QByteArray("\x89PNG\r\n\x1a\n", 8))
+        return "png";
+    if (head.startsWith("\xFF\xD8"))
+        return "jpeg";
+    return QByteArray();
+}
+
+// Reads only the format photoFormat() finds; for none, it reads nothing.
+void readAsPhoto(QImageReader& reader, QIODevice* device)
+{
+    reader.setDevice(device);
+    reader.setFormat(photoFormat(device));
+    reader.setAutoDetectImageFormat(false);
+}
+
 // A camera stores a portrait photo sideways and says in its Exif orientation
 // how to turn it; every size this file hands out is of the upright picture.
 bool turnsSideways(QImageReader& reader)
@@ -241,7 +263,8 @@ QImage decode(const QByteArray& data, const std::function<QSize(bool, const QSiz
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader;
+    readAsPhoto(reader, &buffer);
     reader.setAutoTransform(true);
     if (!startReader(reader, PhotoFormats))
         return QImage();
@@ -296,7 +319,8 @@ QSize size(const QString& path)
 
 QSize size(QIODevice* device)
 {
-    QImageReader reader(device);
+    QImageReader reader;
+    readAsPhoto(reader, device);
     if (!startReader(reader, PhotoFormats))
         return QSize();
     return uprightSize(reader);
