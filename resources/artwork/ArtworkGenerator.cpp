@@ -747,7 +747,6 @@ bool saveIcon(const QString& path)
             applicationIconFrame(64) }));
 }
 
-
 bool writeAll(const QDir& root)
 {
     for (const Artwork& artwork : kArtwork) {

@@ -65,8 +65,8 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     // The start picture is drawn first, so that its decode runs while the
     // group rows, the tool bars, the view, the list and the start view's
     // texts are made: it is the longest of the decodes the first frame
-    // waits for. Its scene is the one
-    // showStartPicture() builds. The pool ends with the constructor.
+    // waits for. Its scene is the one showStartPicture() builds. The pool
+    // ends with the constructor.
     QThreadPool startPicturePool;
     const std::optional<PictureSpan> span = LocDataManager::instance()->pictureSpan();
     m_startPictureIndex = span ? randomPictureIndex(span->entryPictures()) : 0;

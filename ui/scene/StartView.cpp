@@ -37,8 +37,8 @@ void drawStartView(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRec
     const PictureRow photoRow = PictureRow::fromRecord(picture);
     const QList<QGraphicsItem*> texts = itemsAddedBy(scene, [&] {
         const QPoint p(558, 70);
-        TileBuilder::addEntryTexts(scene, p, LocDataManager::instance()->getModelName(shown.seriesId),
-            shown.number, shown.id, shown.place, shown.date());
+        TileBuilder::addEntryTexts(scene, p, LocDataManager::instance()->getModelName(shown.seriesId), shown.number,
+            shown.id, shown.place, shown.date());
         TextItem::addText(shown.comment, scene, p.x(), p.y() + 60, ColorSetting::instance()->fontAt(4), 395, false);
         StartView::addStatistics(scene, QPoint(970, 42), entryPictures);
     });
