@@ -1,6 +1,7 @@
 #include "storage/CollectionCheck.h"
 
 #include "storage/ImageFile.h"
+#include "storage/PicturesRoot.h"
 
 #include <QDate>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -25,10 +27,8 @@ const char* DanglingEntries = "SELECT e.id, e.locseenid FROM loc_seen e "
 const char* DanglingSeries = "SELECT m.id, m.locid FROM loc_model m "
                              "LEFT JOIN locomotive g ON g.id = m.locid WHERE g.id IS NULL ORDER BY m.id";
 
-const char* PicturesFolder = "./Data/Pictures";
-
-// Rows name files as the program wrote them ("./Data/Pictures/..."); a
-// row and a file are the same when their absolute, cleaned paths are.
+// Originals are compared as spelled, cleaned: a link to an original is
+// a file of the user's, not the program's.
 QString fileKey(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -63,20 +63,24 @@ QJsonValue jsonValue(const QVariant& value)
 // column names stay as they are stored.
 QString fieldLabel(const QString& field)
 {
-    static const QHash<QString, QString> labels
-        = { { "entry", QObject::tr("Eintrag") }, { "series", QObject::tr("Baureihe") },
-              { "group", QObject::tr("Gruppe") }, { "same_as", QObject::tr("wie Bild") } };
+    static const QHash<QString, QString> labels = { { "entry", QObject::tr("Eintrag") },
+        { "series", QObject::tr("Baureihe") }, { "group", QObject::tr("Gruppe") },
+        { "same_as", QObject::tr("wie Bild") }, { "target", QObject::tr("Ziel") } };
     return labels.value(field, field);
 }
 
-template <typename Each> void forEachRow(const QSqlDatabase& db, const char* sql, Each each)
+// A read that stops on an error (a damaged page) looks like one that ran
+// out of rows; only lastError() tells them apart, so every read is noted
+// in the report when it did not reach its end.
+template <typename Each> void forEachRow(const QSqlDatabase& db, const char* sql, CheckReport& report, Each each)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(sql))
-        return;
-    while (query.next())
-        each(query);
+    if (query.exec(sql))
+        while (query.next())
+            each(query);
+    if (query.lastError().isValid())
+        report.readErrors << QString("%1 (%2)").arg(query.lastError().text(), QString::fromLatin1(sql));
 }
 
 }
@@ -85,7 +89,7 @@ const char* CheckReport::key(Kind kind)
 {
     static const char* const keys[KindCount] = { "missing_copies", "unreadable_copies", "orphan_copies",
         "missing_originals", "bad_dates", "dangling_pictures", "dangling_entries", "dangling_series",
-        "missing_group_pictures", "duplicate_originals", "bad_settings" };
+        "missing_group_pictures", "duplicate_originals", "bad_settings", "linked_folders" };
     return keys[kind];
 }
 
@@ -114,6 +118,8 @@ QString CheckReport::label(Kind kind)
         return QObject::tr("Original doppelt importiert");
     case BadSettings:
         return QObject::tr("Einstellung ausserhalb des Bereichs");
+    case LinkedFolders:
+        return QObject::tr("Bilderordner ist ein Verweis, bleibt unberührt");
     case KindCount:
         break;
     }
@@ -130,13 +136,36 @@ int CheckReport::findingCount() const
 
 bool CheckReport::clean() const
 {
-    return integrity == "ok" && findingCount() == 0;
+    return orphansKnown() && findingCount() == 0;
+}
+
+bool CheckReport::orphansKnown() const
+{
+    return integrity == "ok" && readErrors.isEmpty();
+}
+
+QString CheckReport::escaped(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const ushort code = c.unicode();
+        if (code == '\\')
+            result += "\\\\";
+        else if (code < 0x20 || (code >= 0x7f && code < 0xa0))
+            result += QString("\\x%1").arg(code, 2, 16, QChar('0'));
+        else
+            result += c;
+    }
+    return result;
 }
 
 QByteArray CheckReport::toJson() const
 {
     QJsonObject object;
     object.insert("integrity", integrity);
+    object.insert("read_errors", QJsonArray::fromStringList(readErrors));
+    object.insert("orphan_copies_checked", orphansKnown());
     for (int kind = 0; kind < KindCount; ++kind) {
         QJsonArray list;
         for (const Finding& finding : findings[kind]) {
@@ -157,8 +186,11 @@ QByteArray CheckReport::toJson() const
 QString CheckReport::toText() const
 {
     QString text;
-    const QString database = integrity == "ok" ? QObject::tr("Datenbank in Ordnung")
-                                               : QObject::tr("Datenbank beschädigt: %1").arg(integrity);
+    QString database = QObject::tr("Datenbank in Ordnung");
+    if (integrity != "ok")
+        database = QObject::tr("Datenbank beschädigt: %1").arg(escaped(integrity));
+    else if (!readErrors.isEmpty())
+        database = QObject::tr("Datenbank nicht vollständig lesbar");
     if (findingCount() == 0)
         text += QObject::tr("Keine Befunde, %1.\n").arg(database);
     else
@@ -171,12 +203,17 @@ QString CheckReport::toText() const
             if (finding.id >= 0)
                 parts << QObject::tr("Zeile %1").arg(finding.id);
             if (!finding.field.isEmpty())
-                parts << QString("%1 %2").arg(fieldLabel(finding.field), finding.value.toString());
+                parts << QString("%1 %2").arg(escaped(fieldLabel(finding.field)), escaped(finding.value.toString()));
             if (!finding.path.isEmpty())
-                parts << finding.path;
+                parts << escaped(finding.path);
             text += QString("%1: %2\n").arg(label(Kind(kind)), parts.join(", "));
         }
     }
+    for (const QString& error : readErrors)
+        text += QObject::tr("Lesefehler: %1\n").arg(escaped(error));
+    if (!orphansKnown())
+        text += QObject::tr("Kopien ohne Bild-Eintrag nicht gesucht: ohne vollständig lesbare Datenbank ist nicht "
+                            "bekannt, welche Kopien ein Bild-Eintrag nennt.\n");
     return text;
 }
 
@@ -204,31 +241,30 @@ QString CollectionCheck::orphanFolderName()
 CheckReport CollectionCheck::run() const
 {
     CheckReport report;
-    report.integrity = integrity();
+    report.integrity = integrity(report);
     checkPictures(report);
-    checkCopyFiles(report);
     checkDates(report);
     checkDangling(report);
     checkGroupPictures(report);
     checkSettings(report);
+    checkFolders(report);
+    checkCopyFiles(report);
     return report;
 }
 
-QString CollectionCheck::integrity() const
+QString CollectionCheck::integrity(CheckReport& report) const
 {
-    QSqlQuery query(m_db);
-    if (!query.exec("PRAGMA integrity_check"))
-        return query.lastError().text();
     QStringList lines;
-    while (query.next())
-        lines << query.value(0).toString();
+    forEachRow(m_db, "PRAGMA integrity_check", report, [&](const QSqlQuery& row) { lines << row.value(0).toString(); });
+    if (!report.readErrors.isEmpty())
+        return report.readErrors.constFirst();
     return lines.join("\n");
 }
 
 void CollectionCheck::checkPictures(CheckReport& report) const
 {
     QHash<QString, qint64> firstImport;
-    forEachRow(m_db, SelectPictures, [&](const QSqlQuery& row) {
+    forEachRow(m_db, SelectPictures, report, [&](const QSqlQuery& row) {
         const qint64 id = row.value(0).toLongLong();
         const QString copy = row.value(1).toString();
         const QString original = row.value(2).toString();
@@ -249,24 +285,38 @@ void CollectionCheck::checkPictures(CheckReport& report) const
     });
 }
 
-// Every file in a folder below ./Data/Pictures that neither a picture row
-// nor a group names.
+// A folder of ./Data/Pictures that is a link leads out of the collection
+// (or into it twice); nothing in it is the repair's to move.
+void CollectionCheck::checkFolders(CheckReport& report) const
+{
+    const QDir pictures(PicturesRoot::name());
+    for (const QFileInfo& folder : pictures.entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (folder.isSymLink())
+            report.findings[CheckReport::LinkedFolders].append({ -1,
+                QString("%1/%2").arg(PicturesRoot::name(), folder.fileName()), "target", folder.symLinkTarget() });
+}
+
+// Every file in a real folder below ./Data/Pictures that neither a picture
+// row nor a group names. Row and file are the same when they resolve to
+// one path, however the row spells it.
 void CollectionCheck::checkCopyFiles(CheckReport& report) const
 {
     QSet<QString> named;
-    forEachRow(m_db, "SELECT pictAuxPath FROM loc_picture",
-        [&](const QSqlQuery& row) { named.insert(fileKey(row.value(0).toString())); });
-    forEachRow(m_db, "SELECT pictPath FROM locomotive",
-        [&](const QSqlQuery& row) { named.insert(fileKey(row.value(0).toString())); });
-    const QDir pictures(PicturesFolder);
+    for (const char* sql : { "SELECT pictAuxPath FROM loc_picture", "SELECT pictPath FROM locomotive" })
+        forEachRow(m_db, sql, report,
+            [&](const QSqlQuery& row) { named.insert(PicturesRoot::resolvedPath(row.value(0).toString())); });
+    if (!report.orphansKnown())
+        return;
+    const QDir pictures(PicturesRoot::name());
     const QStringList folders = pictures.entryList(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& folder : folders) {
-        if (folder == orphanFolderName())
+        const QString folderPath = QString("%1/%2").arg(PicturesRoot::name(), folder);
+        if (folder == orphanFolderName() || !PicturesRoot::isRealFolder(folderPath))
             continue;
-        const QDir dir(pictures.filePath(folder));
+        const QDir dir(folderPath);
         for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-            const QString path = QString("%1/%2/%3").arg(PicturesFolder, folder, file);
-            if (!named.contains(fileKey(path)))
+            const QString path = QString("%1/%2").arg(folderPath, file);
+            if (!named.contains(PicturesRoot::resolvedPath(path)))
                 report.findings[CheckReport::OrphanCopies].append({ -1, path, {}, {} });
         }
     }
@@ -274,7 +324,7 @@ void CollectionCheck::checkCopyFiles(CheckReport& report) const
 
 void CollectionCheck::checkDates(CheckReport& report) const
 {
-    forEachRow(m_db, SelectDates, [&](const QSqlQuery& row) {
+    forEachRow(m_db, SelectDates, report, [&](const QSqlQuery& row) {
         const qint64 id = row.value(0).toLongLong();
         if (!isDate(row.value(1)))
             report.findings[CheckReport::BadDates].append({ id, {}, "locseendate", row.value(1) });
@@ -286,21 +336,21 @@ void CollectionCheck::checkDates(CheckReport& report) const
 
 void CollectionCheck::checkDangling(CheckReport& report) const
 {
-    forEachRow(m_db, DanglingPictures, [&](const QSqlQuery& row) {
+    forEachRow(m_db, DanglingPictures, report, [&](const QSqlQuery& row) {
         report.findings[CheckReport::DanglingPictures].append(
             { row.value(0).toLongLong(), row.value(1).toString(), "entry", row.value(2) });
     });
-    forEachRow(m_db, DanglingEntries, [&](const QSqlQuery& row) {
+    forEachRow(m_db, DanglingEntries, report, [&](const QSqlQuery& row) {
         report.findings[CheckReport::DanglingEntries].append({ row.value(0).toLongLong(), {}, "series", row.value(1) });
     });
-    forEachRow(m_db, DanglingSeries, [&](const QSqlQuery& row) {
+    forEachRow(m_db, DanglingSeries, report, [&](const QSqlQuery& row) {
         report.findings[CheckReport::DanglingSeries].append({ row.value(0).toLongLong(), {}, "group", row.value(1) });
     });
 }
 
 void CollectionCheck::checkGroupPictures(CheckReport& report) const
 {
-    forEachRow(m_db, SelectGroupPictures, [&](const QSqlQuery& row) {
+    forEachRow(m_db, SelectGroupPictures, report, [&](const QSqlQuery& row) {
         const QString path = row.value(1).toString();
         if (!path.isEmpty() && !QFileInfo(path).isFile())
             report.findings[CheckReport::MissingGroupPictures].append({ row.value(0).toLongLong(), path, {}, {} });
@@ -309,7 +359,7 @@ void CollectionCheck::checkGroupPictures(CheckReport& report) const
 
 void CollectionCheck::checkSettings(CheckReport& report) const
 {
-    forEachRow(m_db, SelectSettings, [&](const QSqlQuery& row) {
+    forEachRow(m_db, SelectSettings, report, [&](const QSqlQuery& row) {
         const QString category = row.value(1).toString();
         const QString name = row.value(2).toString();
         for (const SettingRange& range : settingRanges()) {

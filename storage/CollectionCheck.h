@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <array>
@@ -30,6 +31,7 @@ struct CheckReport {
         MissingGroupPictures,
         DuplicateOriginals,
         BadSettings,
+        LinkedFolders,
         KindCount
     };
 
@@ -38,12 +40,22 @@ struct CheckReport {
     static QString label(Kind kind);
 
     QString integrity;
+    // Reads of the database that stopped on an error before their last row.
+    QStringList readErrors;
     std::array<QList<Finding>, KindCount> findings;
+
+    // Orphans are known only from a whole and sound read of every row that
+    // names a copy; otherwise they are not looked for.
+    bool orphansKnown() const;
 
     int findingCount() const;
     bool clean() const;
     QByteArray toJson() const;
     QString toText() const;
+    // text with control characters as \xHH (and "\\" for a backslash), so
+    // that a path from a row can neither drive the terminal nor start a line
+    // of its own.
+    static QString escaped(const QString& text);
 };
 
 // A setting and the values it may take; anything else is set to fallback.
@@ -57,7 +69,8 @@ struct SettingRange {
 
 // Reads the whole collection below the working directory and changes
 // nothing: the database through the given connection, the copies below
-// ./Data/Pictures (except the moved-away orphans) and the originals.
+// ./Data/Pictures (except the moved-away orphans and the folders that are
+// links, which are only reported) and the originals.
 class CollectionCheck {
 public:
     explicit CollectionCheck(const QSqlDatabase& db);
@@ -69,8 +82,9 @@ public:
     static QString orphanFolderName();
 
 private:
-    QString integrity() const;
+    QString integrity(CheckReport& report) const;
     void checkPictures(CheckReport& report) const;
+    void checkFolders(CheckReport& report) const;
     void checkCopyFiles(CheckReport& report) const;
     void checkDates(CheckReport& report) const;
     void checkDangling(CheckReport& report) const;

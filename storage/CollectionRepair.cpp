@@ -2,6 +2,8 @@
 
 #include "storage/DurableFile.h"
 #include "storage/PictureCopies.h"
+#include "storage/PicturesRoot.h"
+#include "storage/SessionSnapshot.h"
 
 #include <QDate>
 #include <QDir>
@@ -14,11 +16,33 @@ namespace {
 const char* SelectOriginal = "SELECT pictOrigPath, pictHeight, pictWidth FROM loc_picture WHERE id = :id";
 const char* UpdateSize = "UPDATE loc_picture SET pictHeight = :height, pictWidth = :width WHERE id = :id";
 const char* UpdateSetting = "UPDATE settings SET value = :value WHERE id = :id";
-const char* PicturesFolder = "./Data/Pictures";
+const int NamedSnapshots = 3;
 
-QString absolute(const QString& path)
+QString escaped(const QString& text)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return CheckReport::escaped(text);
+}
+
+QString orphanFolder()
+{
+    return QString("%1/%2").arg(PicturesRoot::name(), CollectionCheck::orphanFolderName());
+}
+
+// Folder by folder below ./Data/Pictures, each one there already a real
+// folder or made as one: mkpath() would follow a link and make the rest
+// wherever it leads.
+bool makeRealFolders(const QString& relative)
+{
+    QString path = PicturesRoot::name();
+    for (const QString& name : relative.split('/')) {
+        path += "/" + name;
+        const QFileInfo folder(path);
+        if (folder.isSymLink() || (folder.exists() && !folder.isDir()))
+            return false;
+        if (!folder.exists() && !QDir().mkdir(path))
+            return false;
+    }
+    return true;
 }
 
 }
@@ -32,31 +56,61 @@ CollectionRepair::CollectionRepair(const QSqlDatabase& db, QTextStream& out)
 bool CollectionRepair::run()
 {
     const CheckReport report = CollectionCheck(m_db).run();
+    if (!mayChange(report))
+        return false;
     bool ok = true;
     for (const Finding& missing : report.findings[CheckReport::MissingCopies])
         ok = remakeCopy(missing) && ok;
     for (const Finding& orphan : report.findings[CheckReport::OrphanCopies])
         ok = moveOrphan(orphan) && ok;
     ok = resetSettings(report.findings[CheckReport::BadSettings]) && ok;
-    const int others = report.findingCount() - report.findings[CheckReport::MissingCopies].size()
-        - report.findings[CheckReport::OrphanCopies].size() - report.findings[CheckReport::BadSettings].size();
-    m_left += others;
-    if (report.integrity != "ok") {
-        m_out << QObject::tr("Die Datenbank ist beschädigt: %1").arg(report.integrity) << '\n';
-        ++m_left;
-    }
-    m_out << QObject::tr("%1 behoben, %2 nicht behoben (--check zeigt sie).").arg(m_done).arg(m_left) << '\n';
+    // Whatever was found and not mended is left, a failed step too.
+    const int left = report.findingCount() - m_done;
+    m_out << QObject::tr("%1 behoben, %2 nicht behoben (--check zeigt sie).").arg(m_done).arg(left) << '\n';
     return ok;
 }
 
-// Only into an existing folder right below ./Data/Pictures: the path comes
-// from the database and must not make the repair write anywhere else.
+// A check that could not read every row does not know which copies the
+// rows name, and a damaged file may give wrong rows: any step could then
+// move or overwrite a good copy.
+bool CollectionRepair::mayChange(const CheckReport& report)
+{
+    QString reason;
+    if (report.integrity != "ok")
+        reason = QObject::tr("Die Datenbank ist beschädigt: %1").arg(escaped(report.integrity));
+    else if (!report.readErrors.isEmpty())
+        reason = QObject::tr("Die Datenbank kann nicht vollständig gelesen werden: %1")
+                     .arg(escaped(report.readErrors.constFirst()));
+    if (!reason.isEmpty()) {
+        m_out << reason << '\n' << QObject::tr("Nichts geändert.") << ' ' << snapshotHint() << '\n';
+        return false;
+    }
+    const QFileInfo orphans(orphanFolder());
+    if (orphans.isSymLink() || (orphans.exists() && !orphans.isDir())) {
+        m_out << QObject::tr("Nichts geändert: %1 ist kein Ordner, sondern ein Verweis oder eine Datei. Bitte "
+                             "umbenennen, damit die Reparatur einen Ordner dieses Namens anlegen kann.")
+                     .arg(orphanFolder())
+              << '\n';
+        return false;
+    }
+    return true;
+}
+
+QString CollectionRepair::snapshotHint() const
+{
+    const QStringList newest = SessionSnapshot::newest(NamedSnapshots);
+    if (newest.isEmpty())
+        return QObject::tr("Keine Sicherung der Datenbank in %1.").arg(SessionSnapshot::folder());
+    return QObject::tr("Die neuesten Sicherungen der Datenbank: %1").arg(escaped(newest.join(", ")));
+}
+
+// Only into a real folder right below ./Data/Pictures: the path comes from
+// the database and must not make the repair write anywhere else, through a
+// link neither.
 bool CollectionRepair::isCopyPath(const QString& path) const
 {
     const QFileInfo info(path);
-    const QString folder = absolute(info.absolutePath());
-    return QFileInfo(folder).isDir() && absolute(QFileInfo(folder).path()) == absolute(PicturesFolder)
-        && QFileInfo(folder).fileName() != CollectionCheck::orphanFolderName();
+    return info.dir().dirName() != CollectionCheck::orphanFolderName() && PicturesRoot::holds(path);
 }
 
 bool CollectionRepair::remakeCopy(const Finding& missing)
@@ -65,25 +119,32 @@ bool CollectionRepair::remakeCopy(const Finding& missing)
     row.prepare(SelectOriginal);
     row.bindValue(":id", missing.id);
     if (!row.exec() || !row.next()) {
-        m_out
-            << QObject::tr("Fehler: Bild %1 kann nicht gelesen werden: %2").arg(missing.id).arg(row.lastError().text())
-            << '\n';
+        m_out << QObject::tr("Fehler: Bild %1 kann nicht gelesen werden: %2")
+                     .arg(missing.id)
+                     .arg(escaped(row.lastError().text()))
+              << '\n';
         return false;
     }
     const QString original = row.value(0).toString();
-    if (original.isEmpty() || !QFileInfo(original).isFile() || !isCopyPath(missing.path)) {
+    if (!isCopyPath(missing.path)) {
+        m_out << QObject::tr("Nicht behoben: Kopie von Bild %1 fehlt, %2 liegt nicht in einem Ordner von %3")
+                     .arg(missing.id)
+                     .arg(escaped(missing.path), PicturesRoot::name())
+              << '\n';
+        return true;
+    }
+    if (original.isEmpty() || !QFileInfo(original).isFile()) {
         m_out << QObject::tr("Nicht behoben: Kopie von Bild %1 fehlt (%2), das Original ist nicht da: %3")
                      .arg(missing.id)
-                     .arg(missing.path, original)
+                     .arg(escaped(missing.path), escaped(original))
               << '\n';
-        ++m_left;
         return true;
     }
     const QImage copy = PictureCopies::fromOriginal(original);
     if (copy.isNull() || !PictureCopies::replace(copy, missing.path)) {
         m_out << QObject::tr("Fehler: Kopie von Bild %1 kann nicht aus %2 erstellt werden: %3")
                      .arg(missing.id)
-                     .arg(original, missing.path)
+                     .arg(escaped(original), escaped(missing.path))
               << '\n';
         return false;
     }
@@ -94,32 +155,47 @@ bool CollectionRepair::remakeCopy(const Finding& missing)
         update.bindValue(":width", copy.width());
         update.bindValue(":id", missing.id);
         if (!update.exec()) {
-            m_out << QObject::tr("Fehler: Grösse von Bild %1: %2").arg(missing.id).arg(update.lastError().text())
-                  << '\n';
+            m_out
+                << QObject::tr("Fehler: Grösse von Bild %1: %2").arg(missing.id).arg(escaped(update.lastError().text()))
+                << '\n';
             return false;
         }
     }
-    m_out << QObject::tr("Kopie neu erstellt: Bild %1, %2 (aus %3)").arg(missing.id).arg(missing.path, original)
+    m_out << QObject::tr("Kopie neu erstellt: Bild %1, %2 (aus %3)")
+                 .arg(missing.id)
+                 .arg(escaped(missing.path), escaped(original))
           << '\n';
     ++m_done;
     return true;
 }
 
+// Both ends are resolved: the orphan must lie in a real folder of
+// ./Data/Pictures, and the folder it goes to must be made of real folders
+// below Verwaist, so that no link carries a file in or out.
 bool CollectionRepair::moveOrphan(const Finding& orphan)
 {
     const QFileInfo info(orphan.path);
-    const QString folder = QString("%1/%2/%3/%4")
-                               .arg(PicturesFolder, CollectionCheck::orphanFolderName(),
-                                   QDate::currentDate().toString(Qt::ISODate), info.dir().dirName());
+    const QString relative = QString("%1/%2/%3")
+                                 .arg(CollectionCheck::orphanFolderName(), QDate::currentDate().toString(Qt::ISODate),
+                                     info.dir().dirName());
+    const QString folder = QString("%1/%2").arg(PicturesRoot::name(), relative);
+    if (!PicturesRoot::holds(orphan.path)) {
+        m_out << QObject::tr("Nicht behoben: %1 liegt nicht in einem Ordner von %2")
+                     .arg(escaped(orphan.path), PicturesRoot::name())
+              << '\n';
+        return true;
+    }
     QString target = folder + "/" + info.fileName();
-    for (int number = 2; QFileInfo::exists(target); ++number)
+    for (int number = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++number)
         target = QString("%1/%2_%3.%4").arg(folder, info.completeBaseName()).arg(number).arg(info.suffix());
-    if (!QDir().mkpath(folder) || !DurableFile::syncFolder(QFileInfo(folder).path())
+    if (!makeRealFolders(relative) || !DurableFile::syncFolder(QFileInfo(folder).path())
         || !DurableFile::move(orphan.path, target)) {
-        m_out << QObject::tr("Fehler: %1 kann nicht nach %2 verschoben werden").arg(orphan.path, target) << '\n';
+        m_out
+            << QObject::tr("Fehler: %1 kann nicht nach %2 verschoben werden").arg(escaped(orphan.path), escaped(target))
+            << '\n';
         return false;
     }
-    m_out << QObject::tr("Verschoben: %1 nach %2").arg(orphan.path, target) << '\n';
+    m_out << QObject::tr("Verschoben: %1 nach %2").arg(escaped(orphan.path), escaped(target)) << '\n';
     ++m_done;
     return true;
 }
@@ -139,17 +215,20 @@ bool CollectionRepair::resetSettings(const QList<Finding>& settings)
         update.bindValue(":value", fallback);
         update.bindValue(":id", setting.id);
         if (!update.exec()) {
-            m_out << QObject::tr("Fehler: Einstellung %1: %2").arg(setting.field, update.lastError().text()) << '\n';
+            m_out << QObject::tr("Fehler: Einstellung %1: %2")
+                         .arg(escaped(setting.field), escaped(update.lastError().text()))
+                  << '\n';
             m_db.rollback();
             return false;
         }
     }
     if (!m_db.commit()) {
-        m_out << QObject::tr("Fehler: Einstellungen: %1").arg(m_db.lastError().text()) << '\n';
+        m_out << QObject::tr("Fehler: Einstellungen: %1").arg(escaped(m_db.lastError().text())) << '\n';
         return false;
     }
     for (const Finding& setting : settings) {
-        m_out << QObject::tr("Einstellung zurückgesetzt: %1 (war %2)").arg(setting.field, setting.value.toString())
+        m_out << QObject::tr("Einstellung zurückgesetzt: %1 (war %2)")
+                     .arg(escaped(setting.field), escaped(setting.value.toString()))
               << '\n';
         ++m_done;
     }

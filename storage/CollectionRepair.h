@@ -9,8 +9,9 @@
 // again from its original by the import's rules, a copy no row names is
 // moved to ./Data/Pictures/Verwaist/<date>/<folder>/, a setting outside its
 // range gets its fallback. Each step is one rename or one transaction, so a
-// kill leaves the collection as before or as after that step. The caller
-// holds the collection's lock.
+// kill leaves the collection as before or as after that step. Nothing is
+// changed when the database is damaged or cannot be read to its end, or
+// when Verwaist is not a real folder. The caller holds the collection's lock.
 class CollectionRepair {
 public:
     CollectionRepair(const QSqlDatabase& db, QTextStream& out);
@@ -19,6 +20,8 @@ public:
     bool run();
 
 private:
+    bool mayChange(const CheckReport& report);
+    QString snapshotHint() const;
     bool remakeCopy(const Finding& missing);
     bool moveOrphan(const Finding& orphan);
     bool resetSettings(const QList<Finding>& settings);
@@ -27,5 +30,4 @@ private:
     QSqlDatabase m_db;
     QTextStream& m_out;
     int m_done = 0;
-    int m_left = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "storage/DurableFile.h"
 #include "storage/ImageFile.h"
+#include "storage/PicturesRoot.h"
 #include "storage/SqlStatement.h"
 
 #include <QDateTime>
@@ -11,20 +12,25 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QSqlError>
 
 #include <unistd.h>
 
 namespace {
 
-const char* Root = "./Data/Pictures";
 const char* CopyFolder = "./Data/Pictures/%1/";
 const char* GroupFolder = "AuxFolder";
 const char* NumberedFolderPrefix = "Folder";
 const int CopySide = 750;
 const int CopyHeight = 500;
 
-const char* CopyNamed = "SELECT (SELECT COUNT(*) FROM locomotive WHERE pictPath = :group) "
-                        "+ (SELECT COUNT(*) FROM loc_picture WHERE pictAuxPath = :picture)";
+// Every spelling of one file ends in its name ("./Data/…/a.jpg",
+// "Data/…/a.jpg", an absolute path, one through a linked Data), so the rows
+// ending in it are the only candidates; the database finds them in one scan.
+const char* CopyCandidates = "SELECT pictPath FROM locomotive WHERE pictPath = :groupName OR substr(pictPath, "
+                             "-length(:groupTail)) = :groupTail "
+                             "UNION ALL SELECT pictAuxPath FROM loc_picture WHERE pictAuxPath = :pictureName "
+                             "OR substr(pictAuxPath, -length(:pictureTail)) = :pictureTail";
 
 bool isPictureFolder(const QString& name)
 {
@@ -138,7 +144,7 @@ bool PictureCopies::isCopy(const QString& path)
     const QFileInfo target(file.canonicalFilePath());
     if (target.filePath().isEmpty() || !target.isFile())
         return false;
-    const QString root = QFileInfo(Root).canonicalFilePath();
+    const QString root = PicturesRoot::resolved();
     const QFileInfo folder(target.absolutePath());
     return !root.isEmpty() && folder.absolutePath() == root && isPictureFolder(folder.fileName());
 }
@@ -159,9 +165,19 @@ bool PictureCopies::removeCopy(const QString& path)
 
 bool PictureCopies::isNamed(const QString& path)
 {
-    SqlStatement statement(CopyNamed, { { ":group", path }, { ":picture", path } });
+    const QString name = QFileInfo(path).fileName();
+    const QString tail = "/" + name;
+    SqlStatement statement(CopyCandidates,
+        { { ":groupName", name }, { ":groupTail", tail }, { ":pictureName", name }, { ":pictureTail", tail } });
+    if (!statement.ok())
+        return true;
     QSqlQuery& query = statement.query();
-    return !statement.ok() || !query.next() || query.value(0).toInt() != 0;
+    const QString resolved = PicturesRoot::resolvedPath(path);
+    while (query.next())
+        if (PicturesRoot::resolvedPath(query.value(0).toString()) == resolved)
+            return true;
+    // Rows that stopped on an error may have held the one that names it.
+    return query.lastError().isValid();
 }
 
 bool PictureCopies::removeUnnamed(const QString& path)

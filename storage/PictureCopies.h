@@ -57,8 +57,9 @@ public:
     // written whose row never came to be.
     static bool removeCopy(const QString& path);
 
-    // Whether a group or an entry picture names the copy at path. A question
-    // that cannot be answered counts as named, so the copy is kept.
+    // Whether a group or an entry picture names the copy at path, in any
+    // spelling that resolves to the same file. A question that cannot be
+    // answered counts as named, so the copy is kept.
     static bool isNamed(const QString& path);
     // removeCopy() once the row that named path is gone, unless another row
     // still names it (a restored backup, another program).

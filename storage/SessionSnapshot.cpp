@@ -67,6 +67,17 @@ void SessionSnapshot::writeIfChanged()
     prune();
 }
 
+// Newest by the time of writing: a clock set back would put a new one's
+// name behind older ones.
+QStringList SessionSnapshot::newest(int count)
+{
+    const QDir dir(folder());
+    QStringList paths;
+    for (const QString& name : dir.entryList({ NamePattern }, QDir::Files, QDir::Time).mid(0, count))
+        paths << QString("%1/%2").arg(folder(), name);
+    return paths;
+}
+
 // The names sort by their time stamps.
 void SessionSnapshot::prune() const
 {

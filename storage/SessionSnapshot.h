@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // A snapshot of the database at the end of every session that changed the
 // collection, in ./Data/Sicherung/ravobas-YYYYMMDD-HHMMSS.dat; the ten
@@ -23,6 +24,8 @@ public:
     void writeIfChanged();
 
     static QString folder();
+    // The paths of the count newest snapshots, newest first.
+    static QStringList newest(int count);
     static constexpr int Kept = 10;
 
 private:

@@ -168,7 +168,7 @@ void tst_CommandLine::checkCleanCollection()
     QVERIFY2(run.out.startsWith("Keine Befunde, Datenbank in Ordnung."), qPrintable(run.out));
     const QJsonObject report = checkJson();
     QCOMPARE(report.value("integrity").toString(), QString("ok"));
-    QCOMPARE(report.size(), 12);
+    QCOMPARE(report.size(), 15);
     for (const QString& key : report.keys())
         if (key != "integrity")
             QVERIFY2(report.value(key).toArray().isEmpty(), qPrintable(key));
