@@ -182,7 +182,8 @@ int runHtml(const QString& dir)
     if (!openCollection(true))
         return Problems;
     QString error;
-    const int pages = HtmlExport(QSqlDatabase::database()).write(dir, &error);
+    HtmlExport gallery(QSqlDatabase::database());
+    const int pages = gallery.write(dir, &error);
     if (pages < 0) {
         err() << QObject::tr("Fehler: %1").arg(error) << '\n';
         return Problems;
@@ -190,6 +191,14 @@ int runHtml(const QString& dir)
     out() << QObject::tr("%1 Seiten nach %2 geschrieben; Anfang: %3")
                  .arg(QString::number(pages), dir, QDir(dir).absoluteFilePath("index.html"))
           << '\n';
+    const int missing = gallery.missingPictures();
+    if (missing == 1)
+        out() << QObject::tr("1 Bild fehlt in der Galerie: nicht da, nicht unter Data/Pictures oder kein Bild.")
+              << '\n';
+    else if (missing > 1)
+        out() << QObject::tr("%1 Bilder fehlen in der Galerie: nicht da, nicht unter Data/Pictures oder keine Bilder.")
+                     .arg(missing)
+              << '\n';
     return Success;
 }
 

@@ -2,14 +2,17 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 
 // A complete copy of the collection in DIR/Ravo-Sicherung-YYYYMMDD-HHMMSS/
 // Data, taken while the window may be writing: the database through the
 // online backup, then every file below ./Data/Pictures (hard-linked where
 // DIR is on the same file system, the copies never change in place; copied
-// elsewhere). Checked afterwards: the copied database is whole and every
-// file is there with its size.
+// elsewhere; a folder that is a link as what it points to). Written as
+// Ravo-Sicherung-...-unvollständig and renamed only once checked: the
+// copied database is whole, every file is there with its size and every
+// copy a row names is there. Never into ./Data itself.
 class CollectionBackup {
 public:
     CollectionBackup(const QSqlDatabase& db, QTextStream& out);
@@ -18,9 +21,11 @@ public:
     QString run(const QString& targetDir);
 
 private:
-    QString makeFolder(const QString& targetDir);
+    QString finalName(const QString& targetDir);
     bool copyPictures(const QString& data);
     bool verify(const QString& data);
+    bool verifyNamedCopies(const QString& data, const QStringList& namedCopies);
+    bool finish(const QString& folder);
     bool fail(const QString& message);
 
     QSqlDatabase m_db;
@@ -28,4 +33,7 @@ private:
     // Relative path below ./Data and size of every file copied.
     QList<QPair<QString, qint64>> m_files;
     int m_linked = 0;
+    // Copies rows name that the collection itself lacks.
+    int m_absent = 0;
+    QString m_unfinished;
 };

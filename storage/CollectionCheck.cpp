@@ -2,6 +2,7 @@
 
 #include "storage/ImageFile.h"
 #include "storage/PicturesRoot.h"
+#include "storage/ResolvedPath.h"
 
 #include <QDate>
 #include <QDir>
@@ -304,7 +305,7 @@ void CollectionCheck::checkCopyFiles(CheckReport& report) const
     QSet<QString> named;
     for (const char* sql : { "SELECT pictAuxPath FROM loc_picture", "SELECT pictPath FROM locomotive" })
         forEachRow(m_db, sql, report,
-            [&](const QSqlQuery& row) { named.insert(PicturesRoot::resolvedPath(row.value(0).toString())); });
+            [&](const QSqlQuery& row) { named.insert(ResolvedPath::of(row.value(0).toString())); });
     if (!report.orphansKnown())
         return;
     const QDir pictures(PicturesRoot::name());
@@ -316,7 +317,7 @@ void CollectionCheck::checkCopyFiles(CheckReport& report) const
         const QDir dir(folderPath);
         for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
             const QString path = QString("%1/%2").arg(folderPath, file);
-            if (!named.contains(PicturesRoot::resolvedPath(path)))
+            if (!named.contains(ResolvedPath::of(path)))
                 report.findings[CheckReport::OrphanCopies].append({ -1, path, {}, {} });
         }
     }

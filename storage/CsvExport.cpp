@@ -1,9 +1,7 @@
 #include "storage/CsvExport.h"
 
 #include "storage/EntryListing.h"
-
-#include <QRegularExpression>
-#include <QSaveFile>
+#include "storage/ExportTarget.h"
 
 CsvExport::CsvExport(const QSqlDatabase& db)
     : m_db(db)
@@ -15,40 +13,28 @@ QStringList CsvExport::header()
     return { "Gruppe", "Baureihe", "Nummer", "Ort", "Datum", "Kommentar", "Fotos", "Originale" };
 }
 
+// Every text is quoted, so that a reader takes it as text as it stands.
 QString CsvExport::field(const QString& text)
 {
-    static const QRegularExpression needsQuotes("[\",\r\n]");
-    if (!text.contains(needsQuotes) && text.trimmed() == text)
-        return text;
     return '"' + QString(text).replace('"', "\"\"") + '"';
 }
 
 int CsvExport::write(const QString& fileName, QString* error) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return -1;
-    }
-    auto writeLine = [&file](const QStringList& fields) {
-        QStringList quoted;
-        for (const QString& text : fields)
-            quoted << field(text);
-        file.write((quoted.join(',') + "\r\n").toUtf8());
-    };
-    file.write("\xEF\xBB\xBF");
-    writeLine(header());
+    QByteArray text = "\xEF\xBB\xBF";
+    auto addLine = [&text](const QStringList& fields) { text += (fields.join(',') + "\r\n").toUtf8(); };
+    QStringList names;
+    for (const QString& name : header())
+        names << field(name);
+    addLine(names);
     const QList<ListedEntry> entries = EntryListing(m_db).entries();
     for (const ListedEntry& entry : entries) {
         QStringList originals;
         for (const ListedPicture& picture : entry.pictures)
             originals << picture.original;
-        writeLine({ entry.group, entry.series, entry.number, entry.place, entry.dateText(), entry.comment,
-            QString::number(entry.pictures.size()), originals.join('\n') });
+        addLine(
+            { field(entry.group), field(entry.series), field(entry.number), field(entry.place), field(entry.dateText()),
+                field(entry.comment), QString::number(entry.pictures.size()), field(originals.join('\n')) });
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return -1;
-    }
-    return entries.size();
+    return ExportTarget(fileName).write(text, error) ? entries.size() : -1;
 }

@@ -1,10 +1,13 @@
 #include "storage/HtmlExport.h"
 
+#include "storage/ExportTarget.h"
+#include "storage/ImageFile.h"
+#include "storage/ResolvedPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <unistd.h>
@@ -12,6 +15,7 @@
 namespace {
 
 const char* PictureFolder = "bilder";
+const char* CopiesFolder = "./Data/Pictures";
 
 const char* Style = "body{font-family:sans-serif;margin:1em;background:#f4f4f4;color:#0c0f76}"
                     "ul.kacheln{list-style:none;padding:0;display:flex;flex-wrap:wrap;gap:1em}"
@@ -58,7 +62,12 @@ QString HtmlExport::seriesPage(qint64 seriesId)
 
 int HtmlExport::write(const QString& dir, QString* error)
 {
-    m_dir = QDir(dir).absolutePath();
+    const ExportTarget target(dir);
+    if (!target.refusal().isEmpty()) {
+        *error = target.refusal();
+        return -1;
+    }
+    m_dir = target.path();
     if (!QDir().mkpath(QDir(m_dir).filePath(PictureFolder))) {
         *error = QObject::tr("Der Ordner %1 kann nicht angelegt werden.").arg(dir);
         return -1;
@@ -111,7 +120,7 @@ int HtmlExport::write(const QString& dir, QString* error)
         if (writePage(numberPage(first), QObject::tr("Lok %1").arg(first.number), body))
             ++pages;
     }
-    if (m_error.isEmpty() && writePage("index.html", QObject::tr("Ravo App: Sammlung"), index))
+    if (writePage("index.html", QObject::tr("Ravo App: Sammlung"), index))
         ++pages;
     if (!m_error.isEmpty()) {
         *error = m_error;
@@ -140,31 +149,64 @@ QString HtmlExport::tile(const ListedEntry& entry, bool withNumberLink)
     return html + "</li>\n";
 }
 
-// The copy keeps its folder and name below bilder/, which never clash.
+int HtmlExport::missingPictures() const
+{
+    return m_missing.size();
+}
+
 QString HtmlExport::picture(const QString& copyPath, const QString& alt)
 {
-    if (!m_pictures.contains(copyPath)) {
-        const QFileInfo source(copyPath);
-        if (!source.isFile())
-            return QString("<p>%1</p>\n").arg(QObject::tr("(Bild fehlt)"));
-        const QString relative = QString("%1/%2/%3").arg(PictureFolder, source.dir().dirName(), source.fileName());
-        const QString target = QDir(m_dir).filePath(relative);
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFileInfo::exists(target) && !linkOrCopy(copyPath, target))
-            return QString("<p>%1</p>\n").arg(QObject::tr("(Bild fehlt)"));
-        m_pictures.insert(copyPath, relative);
+    if (!m_pictures.contains(copyPath) && !m_missing.contains(copyPath)) {
+        const QString relative = takeIn(copyPath);
+        if (relative.isEmpty())
+            m_missing.insert(copyPath);
+        else
+            m_pictures.insert(copyPath, relative);
     }
+    if (m_missing.contains(copyPath))
+        return QString("<p>%1</p>\n").arg(QObject::tr("(Bild fehlt)"));
     return QString("<p><img src=\"%1\" alt=\"%2\"/></p>\n").arg(href(m_pictures.value(copyPath)), esc(alt));
+}
+
+// A row may name any file (another program wrote it, a backup brought it
+// back), and the gallery is made to be sent: only a file that really lies
+// below ./Data/Pictures and is a picture goes in. It keeps its place below
+// bilder/, so two copies never clash.
+QString HtmlExport::takeIn(const QString& copyPath)
+{
+    const QString source = ResolvedPath::of(copyPath);
+    if (!QFileInfo(source).isFile() || !ResolvedPath::isInside(source, CopiesFolder)
+        || ImageFile::read(source).isNull())
+        return QString();
+    const QString relative = PictureFolder + ('/' + QDir(ResolvedPath::of(CopiesFolder)).relativeFilePath(source));
+    const ExportTarget target(QDir(m_dir).filePath(relative));
+    if (!target.refusal().isEmpty())
+        return fail(target.refusal());
+    if (!QDir().mkpath(QFileInfo(target.path()).path()))
+        return fail(QObject::tr("Der Ordner %1 kann nicht angelegt werden.").arg(QFileInfo(target.path()).path()));
+    if (!QFileInfo::exists(target.path()) && !linkOrCopy(source, target.path()))
+        return fail(QObject::tr("%1 kann nicht nach %2 kopiert werden.").arg(source, target.path()));
+    return relative;
+}
+
+QString HtmlExport::fail(const QString& error)
+{
+    if (m_error.isEmpty())
+        m_error = error;
+    return QString();
 }
 
 bool HtmlExport::writePage(const QString& name, const QString& title, const QString& body)
 {
-    QSaveFile file(QDir(m_dir).filePath(name));
+    if (!m_error.isEmpty())
+        return false;
     const QString page = QString("<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\"/>\n"
                                  "<title>%1</title>\n<style>%2</style>\n</head>\n<body>\n%3</body>\n</html>\n")
                              .arg(esc(title), Style, body);
-    if (file.open(QIODevice::WriteOnly) && file.write(page.toUtf8()) >= 0 && file.commit())
+    const QString fileName = QDir(m_dir).filePath(name);
+    QString error;
+    if (ExportTarget(fileName).write(page.toUtf8(), &error))
         return true;
-    m_error = QObject::tr("%1 kann nicht geschrieben werden: %2").arg(file.fileName(), file.errorString());
+    fail(QObject::tr("%1 kann nicht geschrieben werden: %2").arg(fileName, error));
     return false;
 }

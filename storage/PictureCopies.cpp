@@ -3,6 +3,7 @@
 #include "storage/DurableFile.h"
 #include "storage/ImageFile.h"
 #include "storage/PicturesRoot.h"
+#include "storage/ResolvedPath.h"
 #include "storage/SqlStatement.h"
 
 #include <QDateTime>
@@ -172,9 +173,9 @@ bool PictureCopies::isNamed(const QString& path)
     if (!statement.ok())
         return true;
     QSqlQuery& query = statement.query();
-    const QString resolved = PicturesRoot::resolvedPath(path);
+    const QString resolved = ResolvedPath::of(path);
     while (query.next())
-        if (PicturesRoot::resolvedPath(query.value(0).toString()) == resolved)
+        if (ResolvedPath::of(query.value(0).toString()) == resolved)
             return true;
     // Rows that stopped on an error may have held the one that names it.
     return query.lastError().isValid();

@@ -1,5 +1,7 @@
 #include "storage/PicturesRoot.h"
 
+#include "storage/ResolvedPath.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -15,18 +17,6 @@ QString resolved()
     return QFileInfo(name()).canonicalFilePath();
 }
 
-QString resolvedPath(const QString& path)
-{
-    const QFileInfo file(path);
-    const QString canonical = file.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-    if (folder.isEmpty())
-        return QDir::cleanPath(file.absoluteFilePath());
-    return QDir(folder).filePath(file.fileName());
-}
-
 bool isRealFolder(const QString& folder)
 {
     const QFileInfo info(folder);
@@ -39,7 +29,7 @@ bool holds(const QString& path)
 {
     const QFileInfo file(path);
     return !file.fileName().isEmpty() && isRealFolder(file.path())
-        && QFileInfo(resolvedPath(path)).path() == QFileInfo(file.path()).canonicalFilePath();
+        && QFileInfo(ResolvedPath::of(path)).path() == QFileInfo(file.path()).canonicalFilePath();
 }
 
 }

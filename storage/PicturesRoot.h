@@ -12,10 +12,6 @@ namespace PicturesRoot {
 QString name();
 // The resolved ./Data/Pictures; empty when there is none.
 QString resolved();
-// path with every link followed; a name that is not there is resolved as
-// its folder followed by the name. Two spellings of one file ("Data/x",
-// "./Data/x", a path through a linked Data) give the same text.
-QString resolvedPath(const QString& path);
 // True when folder is a folder directly in ./Data/Pictures that is no
 // link and lies, resolved, where its name says.
 bool isRealFolder(const QString& folder);

@@ -6,14 +6,29 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-const char* NamePattern = "ravobas-*.dat";
+// The names this class writes: the moment, for the user who looks for a
+// day, and a running number, which orders the snapshots even after the
+// clock was set back. Names without the number were written before it was
+// added and are the oldest. Any other file here is the user's own.
+const QRegularExpression& snapshotName()
+{
+    static const QRegularExpression name("^ravobas-\\d{8}-\\d{6}(?:-(\\d{1,9}))?\\.dat$");
+    return name;
+}
+
+qint64 numberOf(const QString& name)
+{
+    return snapshotName().match(name).captured(1).toLongLong();
+}
 
 }
 
@@ -57,7 +72,11 @@ void SessionSnapshot::writeIfChanged()
         qDebug() << "Snapshot: cannot create" << folder();
         return;
     }
-    const QString name = QString("ravobas-%1.dat").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
+    const QStringList written = snapshots();
+    const qint64 number = written.isEmpty() ? 1 : numberOf(written.last()) + 1;
+    const QString name = QString("ravobas-%1-%2.dat")
+                             .arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"))
+                             .arg(number, 6, 10, QChar('0'));
     QString error;
     if (!SqliteBackup::copy(m_db, QDir(folder()).filePath(name), &error)) {
         qDebug() << "Snapshot failed:" << error;
@@ -67,22 +86,32 @@ void SessionSnapshot::writeIfChanged()
     prune();
 }
 
-// Newest by the time of writing: a clock set back would put a new one's
-// name behind older ones.
+QStringList SessionSnapshot::snapshots()
+{
+    QStringList names = QDir(folder()).entryList(QDir::Files, QDir::Name);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                    [](const QString& name) { return !snapshotName().match(name).hasMatch(); }),
+        names.end());
+    std::stable_sort(
+        names.begin(), names.end(), [](const QString& a, const QString& b) { return numberOf(a) < numberOf(b); });
+    return names;
+}
+
+// Newest by the order of writing, which the running number keeps even
+// when the clock went back.
 QStringList SessionSnapshot::newest(int count)
 {
-    const QDir dir(folder());
+    const QStringList names = snapshots();
     QStringList paths;
-    for (const QString& name : dir.entryList({ NamePattern }, QDir::Files, QDir::Time).mid(0, count))
-        paths << QString("%1/%2").arg(folder(), name);
+    for (int k = names.size() - 1; k >= 0 && paths.size() < count; --k)
+        paths << QString("%1/%2").arg(folder(), names.at(k));
     return paths;
 }
 
-// The names sort by their time stamps.
 void SessionSnapshot::prune() const
 {
     const QDir dir(folder());
-    const QStringList names = dir.entryList({ NamePattern }, QDir::Files, QDir::Name);
+    const QStringList names = snapshots();
     for (int i = 0; i < names.size() - Kept; ++i)
         if (!QFile::remove(dir.filePath(names.at(i))))
             qDebug() << "Snapshot: cannot remove" << names.at(i);

@@ -5,8 +5,9 @@
 #include <QStringList>
 
 // A snapshot of the database at the end of every session that changed the
-// collection, in ./Data/Sicherung/ravobas-YYYYMMDD-HHMMSS.dat; the ten
-// newest are kept. A change is any row inserted, updated or deleted in a
+// collection, in ./Data/Sicherung/ravobas-YYYYMMDD-HHMMSS-NNNNNN.dat, NNNNNN
+// counting the snapshots; the ten written last are kept, and no other file
+// there is touched. A change is any row inserted, updated or deleted in a
 // table other than settings: SQLite's update hook on this connection sees
 // each one as it happens, whichever code wrote it, and the settings written
 // back at every exit do not count.
@@ -24,6 +25,9 @@ public:
     void writeIfChanged();
 
     static QString folder();
+    // The snapshots in ./Data/Sicherung in the order they were written,
+    // the newest last.
+    static QStringList snapshots();
     // The paths of the count newest snapshots, newest first.
     static QStringList newest(int count);
     static constexpr int Kept = 10;
