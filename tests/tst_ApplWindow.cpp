@@ -66,19 +66,6 @@ template <typename Item> QList<Item*> itemsOf(QGraphicsScene* scene)
     return found;
 }
 
-QList<int> shownEntries(QGraphicsScene* scene)
-{
-    QList<std::pair<qreal, int>> edits;
-    for (Picture* picture : itemsOf<Picture>(scene))
-        if (picture->kind() == EditButton)
-            edits.append({ picture->pos().y(), picture->id() });
-    std::sort(edits.begin(), edits.end());
-    QList<int> ids;
-    for (const auto& edit : edits)
-        ids.append(edit.second);
-    return ids;
-}
-
 Picture* pictureOf(QGraphicsScene* scene, int kind)
 {
     for (Picture* picture : itemsOf<Picture>(scene))

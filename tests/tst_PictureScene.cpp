@@ -51,15 +51,6 @@ public:
     QString newNumber;
 };
 
-// The entries that got a tile, top to bottom: every tile has one edit button.
-QList<int> shownEntries(QGraphicsScene* scene)
-{
-    QList<int> ids;
-    for (Picture* edit : picturesOf(scene, EditButton))
-        ids.append(edit->id());
-    return ids;
-}
-
 TextItem* textAt(QGraphicsScene* scene, const QPointF& position)
 {
     for (QGraphicsItem* item : scene->items())
@@ -83,13 +74,13 @@ QList<int> range(int first, int last)
 
 // Calls atEntry with the entry id and the page's progress dialog whenever a
 // tile reads its entry's pictures, while the page is being built.
-StatementWatch watchTileReads(QWidget* window, std::function<void(int, QProgressDialog*)> atEntry)
+StatementWatch watchTileReads(std::function<void(int, QProgressDialog*)> atEntry)
 {
     static const QRegularExpression pictureRead("FROM loc_picture WHERE locpictureid = (\\d+)$");
-    return StatementWatch([window, atEntry](const QString& sql) {
+    return StatementWatch([atEntry](const QString& sql) {
         const QRegularExpressionMatch match = pictureRead.match(sql);
         if (match.hasMatch())
-            atEntry(match.captured(1).toInt(), window->findChild<QProgressDialog*>());
+            atEntry(match.captured(1).toInt(), progressDialog());
     });
 }
 
@@ -301,7 +292,7 @@ void tst_PictureScene::progressRangeIsThePage()
     seriesWithEntries(total, distinctNumbers);
 
     QStringList seen;
-    const StatementWatch watch = watchTileReads(m_workspace->window(), [&seen](int entry, QProgressDialog* progress) {
+    const StatementWatch watch = watchTileReads([&seen](int entry, QProgressDialog* progress) {
         QVERIFY(progress);
         seen.append(QString("%1: %2..%3 at %4")
                         .arg(entry)
@@ -320,17 +311,17 @@ void tst_PictureScene::progressRangeIsThePage()
                             .arg(i <= firstMaximum + 1 ? firstMaximum : grownMaximum)
                             .arg(i - 2));
     QCOMPARE(seen, expected);
-    QVERIFY(!m_workspace->window()->findChild<QProgressDialog*>());
+    QVERIFY(!progressDialog());
 }
 
 // "abbrechen" pressed while entry 5 is built: that tile is the last.
 void tst_PictureScene::cancelStopsThePageWhereItIs()
 {
     seriesWithEntries(4000);
-    QWidget* parent = nullptr;
+    QWidget* parent = m_workspace->window();
     Qt::WindowModality modality = Qt::NonModal;
     QString label;
-    const StatementWatch watch = watchTileReads(m_workspace->window(), [&](int entry, QProgressDialog* progress) {
+    const StatementWatch watch = watchTileReads([&](int entry, QProgressDialog* progress) {
         if (entry != 5)
             return;
         parent = progress->parentWidget();
@@ -343,7 +334,7 @@ void tst_PictureScene::cancelStopsThePageWhereItIs()
     list(false, false, "Datum");
 
     QCOMPARE(label, QString("40 von 4000 Einträge laden..."));
-    QCOMPARE(parent, m_workspace->window());
+    QCOMPARE(parent, nullptr);
     QCOMPARE(modality, Qt::WindowModal);
     PictureScene* scene = currentScene();
     QCOMPARE(shownEntries(scene), range(1, 5));

@@ -5,7 +5,9 @@
 #include "ui/scene/PictureScene.h"
 #include "ui/scene/SceneNavigator.h"
 
+#include <QApplication>
 #include <QGraphicsScene>
+#include <QProgressDialog>
 
 #include <algorithm>
 
@@ -30,6 +32,24 @@ inline QList<Picture*> picturesOf(QGraphicsScene* scene, int kind)
         return a->pos().y() != b->pos().y() ? a->pos().y() < b->pos().y() : a->pos().x() < b->pos().x();
     });
     return found;
+}
+
+// The entries that got a tile, top to bottom: every tile has one edit button.
+inline QList<int> shownEntries(QGraphicsScene* scene)
+{
+    QList<int> ids;
+    for (Picture* edit : picturesOf(scene, EditButton))
+        ids.append(edit->id());
+    return ids;
+}
+
+// The page's progress dialog while a page is built, a window of its own.
+inline QProgressDialog* progressDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<QProgressDialog*>(widget))
+            return progress;
+    return nullptr;
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "storage/ColorSetting.h"
 #include "storage/LocDataManager.h"
+#include "ui/scene/DecodeBudget.h"
 #include "ui/scene/Picture.h"
 #include "ui/scene/SceneNavigator.h"
 #include "ui/scene/TextItem.h"
@@ -11,6 +12,8 @@
 
 #include <QGraphicsView>
 #include <QProgressDialog>
+#include <QThreadPool>
+#include <QWindow>
 
 #include <memory>
 
@@ -115,26 +118,88 @@ private:
     QList<Entry> m_entries;
 };
 
-// The tiles of a listing are made first and built together, so that the
-// photos of the whole page decode at once on the machine's cores.
+// The tiles of a listing are made first and built in order while the shown
+// photos of the tiles after them decode on the machine's cores. The tiles
+// in flight hold at most DecodeBudget's pixels and a few photos for each
+// thread, so a tile waits only for the few before it, and the progress
+// dialog takes its events between tiles.
 struct PlannedTile {
     std::shared_ptr<TileRecord> record;
     bool shown;
 };
 
-void buildTiles(PictureScene* scene, const QList<PlannedTile>& tiles)
-{
-    QList<TilePicture*> photos;
-    for (const PlannedTile& tile : tiles)
-        if (tile.shown)
-            photos.append(TileBuilder::shownPictures(*tile.record));
-    TilePicture::decodeTogether(photos);
-    for (const PlannedTile& tile : tiles) {
-        if (tile.shown)
-            TileBuilder::buildTile(scene, *tile.record);
-        scene->adoptTilePictures(tile.record->tilePictures());
-        tile.record->release();
+class TilePipeline {
+public:
+    explicit TilePipeline(PictureScene* scene)
+        : m_scene(scene)
+    {
     }
+
+    // Builds the oldest tiles first while tile's photos would take those in
+    // flight past the bounds; a tile alone is never held back.
+    void add(const PlannedTile& tile)
+    {
+        const QList<TilePicture*> photos
+            = tile.shown ? TileBuilder::shownPictures(*tile.record) : QList<TilePicture*>();
+        qint64 pixels = 0;
+        for (TilePicture* photo : photos)
+            pixels += photo->decodeCost();
+        while (!m_inFlight.isEmpty()
+            && (m_pixels + pixels > DecodeBudget::pixels() || m_photos + photos.size() > maxPhotos()))
+            buildOldest();
+        m_inFlight.append({ tile, TilePicture::startDecoding(photos), pixels, int(photos.size()) });
+        m_pixels += pixels;
+        m_photos += int(photos.size());
+    }
+
+    void finish()
+    {
+        while (!m_inFlight.isEmpty())
+            buildOldest();
+    }
+
+private:
+    struct InFlight {
+        PlannedTile tile;
+        QList<QFuture<void>> decodes;
+        qint64 pixels;
+        int photos;
+    };
+
+    static int maxPhotos() { return PhotosPerThread * QThreadPool::globalInstance()->maxThreadCount(); }
+
+    void buildOldest()
+    {
+        InFlight oldest = m_inFlight.takeFirst();
+        for (QFuture<void>& decode : oldest.decodes)
+            decode.waitForFinished();
+        if (oldest.tile.shown)
+            TileBuilder::buildTile(m_scene, *oldest.tile.record);
+        m_scene->adoptTilePictures(oldest.tile.record->tilePictures());
+        oldest.tile.record->release();
+        m_pixels -= oldest.pixels;
+        m_photos -= oldest.photos;
+    }
+
+    static const int PhotosPerThread = 2;
+    PictureScene* m_scene;
+    QList<InFlight> m_inFlight;
+    qint64 m_pixels = 0;
+    int m_photos = 0;
+};
+
+// The page's progress dialog has no parent widget. Window modal, it still
+// must block the main window, or a press there while it takes its events
+// would act on the page being built: the main window becomes the parent of
+// its native window instead.
+void blockMainWindow(QProgressDialog& progress)
+{
+    progress.setWindowModality(Qt::WindowModal);
+    QGraphicsView* view = ColorSetting::instance()->graphicsView;
+    if (!view || !view->window()->windowHandle())
+        return;
+    progress.winId();
+    progress.windowHandle()->setTransientParent(view->window()->windowHandle());
 }
 
 void goBack(SceneNavigator* navigator)
@@ -248,19 +313,15 @@ void PictureScene::showEntries(bool keepNumbers)
     m_pageStart = m_nextIndex;
 
     m_progressLabel = tr("%1 %2 Einträge laden...").arg(pageCaption(total)).arg(total);
-    // Window modal to the main window: once the dialog shows, its event
-    // processing must not let presses on the page being built through.
-    QGraphicsView* view = settings->graphicsView;
     // Its range is the page, not the whole series: Qt judges from the share
     // done whether the rest takes longer than the minimum duration, and a
     // share of the series would show it for every page of a large one.
-    QProgressDialog progress(m_progressLabel, tr("abbrechen"), m_pageStart - 1, stretchEnd(m_pageStart, total),
-        view ? view->window() : nullptr);
-    progress.setWindowModality(Qt::WindowModal);
+    QProgressDialog progress(m_progressLabel, tr("abbrechen"), m_pageStart - 1, stretchEnd(m_pageStart, total));
+    blockMainWindow(progress);
     progress.setMinimumDuration(2000);
 
     EntryCursor entries(*m_query, m_nextIndex, total);
-    QList<PlannedTile> tiles;
+    TilePipeline tiles(this);
     bool more = false;
     int y = FirstTileTop;
     // Indexes before the page start are not on this page.
@@ -276,7 +337,7 @@ void PictureScene::showEntries(bool keepNumbers)
         int c = 0;
         const bool shown = getsTile(*tile, number, seen, c);
         settings->tileRecords().append(tile);
-        tiles.append({ tile, shown });
+        tiles.add({ tile, shown });
         if (shown) {
             y += TileBuilder::tileHeight(*tile) + TileGap;
             ++m_tilesOnPage;
@@ -293,7 +354,7 @@ void PictureScene::showEntries(bool keepNumbers)
         if (progress.wasCanceled())
             break;
     }
-    buildTiles(this, tiles);
+    tiles.finish();
     if (more)
         y = addMoreButton(y);
     progress.setValue(progress.maximum());
@@ -400,15 +461,15 @@ void PictureScene::showNumberEntries(int entryId, const QString& number, int ser
     data->getLocseenByNummer(m_number, seriesId, records);
     m_pageStart = m_nextIndex;
 
-    QList<PlannedTile> tiles;
+    TilePipeline tiles(this);
     int y = FirstTileTop;
     for (const Entry& entry : Entry::fromRecords(records)) {
         auto tile = std::make_shared<TileRecord>(entry, y, false, true);
         settings->tileRecords().append(tile);
-        tiles.append({ tile, true });
+        tiles.add({ tile, true });
         y += TileBuilder::tileHeight(*tile) + TileGap;
     }
-    buildTiles(this, tiles);
+    tiles.finish();
     finishListing(y);
 }
 

@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+
 namespace {
 
 const double ColumnWidth = 300.0;
@@ -20,6 +22,28 @@ const int EvenColumnX = 415;
 const int OddColumnX = 440;
 
 bool parallelDecoding = true;
+
+std::atomic<qint64> heldPixels { 0 };
+std::atomic<qint64> heldPeak { 0 };
+
+// Counts the pixels a decode may hold as held while it runs.
+class HeldPixels {
+public:
+    explicit HeldPixels(qint64 pixels)
+        : m_pixels(pixels)
+    {
+        const qint64 now = heldPixels += m_pixels;
+        qint64 peak = heldPeak;
+        while (now > peak && !heldPeak.compare_exchange_weak(peak, now)) { }
+    }
+    ~HeldPixels() { heldPixels -= m_pixels; }
+
+    HeldPixels(const HeldPixels&) = delete;
+    HeldPixels& operator=(const HeldPixels&) = delete;
+
+private:
+    qint64 m_pixels;
+};
 
 struct KeySlot {
     int slot;
@@ -163,6 +187,7 @@ int TilePicture::arrowKind() const
 // copy that turns out unreadable takes its place as an empty 0 x 0 picture.
 void TilePicture::decode()
 {
+    const HeldPixels held(decodeCost());
     m_decoded = true;
     if (m_width == 0 && m_height == 0)
         return;
@@ -201,9 +226,38 @@ void TilePicture::decodeTogether(const QList<TilePicture*>& pictures)
         other.waitForFinished();
 }
 
+QList<QFuture<void>> TilePicture::startDecoding(const QList<TilePicture*>& pictures)
+{
+    QList<QFuture<void>> decodes;
+    for (TilePicture* picture : pictures) {
+        if (picture->m_decoded)
+            continue;
+        if (parallelDecoding)
+            decodes.append(QtConcurrent::run([picture] { picture->decode(); }));
+        else
+            picture->decode();
+    }
+    return decodes;
+}
+
 void TilePicture::setParallelDecoding(bool parallel)
 {
     parallelDecoding = parallel;
+}
+
+qint64 TilePicture::decodeCost() const
+{
+    return m_decoded ? 0 : qint64(m_width) * m_height;
+}
+
+qint64 TilePicture::heldPixelsPeak()
+{
+    return heldPeak;
+}
+
+void TilePicture::resetHeldPixelsPeak()
+{
+    heldPeak = 0;
 }
 
 int TilePicture::place(QGraphicsScene* scene, int entryId)

@@ -3,6 +3,7 @@
 #include "storage/EntryRows.h"
 #include "ui/scene/Picture.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QSizeF>
@@ -32,8 +33,19 @@ public:
     // Decodes the pictures not decoded yet, each on a core of its own, and
     // returns when all are done; the pixels are those place() would decode.
     static void decodeTogether(const QList<TilePicture*>& pictures);
+    // Starts decoding the pictures not decoded yet on the thread pool; they
+    // may be placed once the futures have finished. With parallel decoding
+    // off they are decoded here and the futures are done.
+    static QList<QFuture<void>> startDecoding(const QList<TilePicture*>& pictures);
     // On by default; off, every picture is decoded on the calling thread.
     static void setParallelDecoding(bool parallel);
+    // The most pixels decoding this picture holds at once: its full size
+    // until it is decoded, then 0.
+    qint64 decodeCost() const;
+    // For tests: the most pixels that decodes running at once could hold,
+    // by their decodeCost(), since the last reset.
+    static qint64 heldPixelsPeak();
+    static void resetHeldPixelsPeak();
 
     QString key() const { return m_key.text(); }
     const PictureKey& pictureKey() const { return m_key; }
