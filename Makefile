@@ -8,8 +8,9 @@ BUILD_PKG := cmake make g++ qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libfon
 TEST_PKG  := libsqlite3-dev sqlite3
 CONFIGURE  = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 BENCH_PKG := libjpeg-turbo-progs libvips-tools xvfb
-# The manual page is made from --help; the metainfo is checked as Debian does.
-DEB_PKG   := help2man appstream dpkg-dev
+# The manual page is made from --help; the metainfo and the package are
+# checked as Debian does.
+DEB_PKG   := help2man appstream dpkg-dev lintian
 
 .PHONY: run test build packages bench artwork deb
 

@@ -81,7 +81,11 @@ int usage(const QString& message)
 bool openCollection(bool readOnly)
 {
     if (!QFileInfo(Database::FilePath).isFile()) {
-        err() << QObject::tr("Keine Sammlung in %1: %2 fehlt.").arg(QDir::currentPath(), Database::FilePath) << '\n';
+        err() << QObject::tr("Keine Sammlung in %1.").arg(QDir::currentPath()) << '\n'
+              << QObject::tr("Dort fehlt %1. Bitte den Ordnernamen prüfen; eine neue Sammlung legt der Start des "
+                             "Fensters an: ravo-app %2")
+                     .arg(QDir::cleanPath(Database::FilePath), QDir::currentPath())
+              << '\n';
         return false;
     }
     const QString error = Database::openForCare(readOnly);

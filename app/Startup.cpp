@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
 
 #include <memory>
@@ -56,7 +58,8 @@ void setPluginPath()
 {
     const QString appDir = QCoreApplication::applicationDirPath();
     QCoreApplication::setLibraryPaths({ appDir });
-    QCoreApplication::addLibraryPath(appDir + "/plugins");
+    const QString own = appDir + "/plugins";
+    QCoreApplication::addLibraryPath(QFileInfo(own).isDir() ? own : QLibraryInfo::path(QLibraryInfo::PluginsPath));
 }
 
 void ensureDataDirectories()
@@ -89,6 +92,7 @@ int run(int argc, char** argv)
     registerResources();
     const FontconfigPreload fontconfig;
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(DesktopFileName);
     setPluginPath();
     return runSession();
 }

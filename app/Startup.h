@@ -10,7 +10,13 @@ int run(int argc, char** argv);
 // collection (lock, data directories, database), main window and event loop.
 int runSession();
 
-// Plugins are looked up only beside the executable: <dir>/plugins, then <dir>.
+// The installed desktop entry's name, by which a dock matches the window to it.
+inline constexpr const char* DesktopFileName = "app.ravo.RavoApp";
+
+// Plugins are looked up in <dir>/plugins, then in <dir>, the executable's
+// folder. Where there is no <dir>/plugins (the Debian package, which
+// depends on the system's plugins), the toolkit's plugin folder takes its
+// place.
 void setPluginPath();
 void ensureDataDirectories();
 // Takes the collection's lock, then completes the directories and opens the

@@ -4,10 +4,18 @@
 # finds the rest relative to itself, so any install prefix works.
 include(GNUInstallDirs)
 
+# The program finds its installed images from its own path.
+file(RELATIVE_PATH _share_from_executable /${CMAKE_INSTALL_LIBDIR}/ravo-app /${CMAKE_INSTALL_DATADIR}/ravo-app)
+set_property(SOURCE storage/RuntimeFiles.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS RAVO_SHARE_FROM_EXECUTABLE="${_share_from_executable}")
+
 install(TARGETS ravo-app RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/ravo-app)
+# The Debian package leaves the plugins out (component "plugins") and
+# depends on the system's.
 foreach(plugin ${RAVO_PLUGINS})
   get_filename_component(kind ${plugin} DIRECTORY)
-  install(FILES ${RAVO_QT_PLUGIN_DIR}/${plugin} DESTINATION ${CMAKE_INSTALL_LIBDIR}/ravo-app/plugins/${kind})
+  install(FILES ${RAVO_QT_PLUGIN_DIR}/${plugin} DESTINATION ${CMAKE_INSTALL_LIBDIR}/ravo-app/plugins/${kind}
+    COMPONENT plugins)
 endforeach()
 install(DIRECTORY images/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ravo-app/images)
 install(FILES Lok.ico DESTINATION ${CMAKE_INSTALL_DATADIR}/ravo-app)

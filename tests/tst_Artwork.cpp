@@ -21,6 +21,7 @@ private slots:
     void generatorDrawsTheCommittedImages();
     void generatorWritesNothingElse();
     void pngRowsAreUnfiltered();
+    void applicationIconHasClearCorners();
 
 private:
     std::unique_ptr<TempWorkDir> m_work;
@@ -239,6 +240,20 @@ void tst_Artwork::pngRowsAreUnfiltered()
         }
     }
     QVERIFY2(checked > 0, "the generator wrote no PNG");
+}
+
+// Docks and menus draw the icon on dark panels too: outside the rounded tile
+// it is clear, inside it is solid.
+void tst_Artwork::applicationIconHasClearCorners()
+{
+    for (const QString& path : { SourceDir + "/resources/images/Lok.png", QString(":/images/Lok.png") }) {
+        const QImage icon(path);
+        QVERIFY2(!icon.isNull(), qPrintable(path));
+        const int last = icon.width() - 1;
+        for (const QPoint& corner : { QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last) })
+            QVERIFY2(qAlpha(icon.pixel(corner)) == 0, qPrintable(path));
+        QCOMPARE(qAlpha(icon.pixel(icon.width() / 2, icon.height() / 2)), 255);
+    }
 }
 
 QTEST_MAIN(tst_Artwork)

@@ -77,6 +77,8 @@ private slots:
     void usage_data();
     void usage();
     void helpAndVersion();
+    void noCollectionHere_data();
+    void noCollectionHere();
     void checkCleanCollection();
     void checkFindsOneOfEachKind();
     void repairMendsWithoutLoss();
@@ -124,6 +126,30 @@ void tst_CommandLine::helpAndVersion()
     const Run version = ravo({ "--version" });
     QCOMPARE(version.status, 0);
     QCOMPARE(version.out.trimmed(), QString("ravo-app %1").arg(RAVO_VERSION));
+}
+
+void tst_CommandLine::noCollectionHere_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("check") << QStringList { "--check" };
+    QTest::newRow("repair") << QStringList { "--repair" };
+    QTest::newRow("backup") << QStringList { "--backup", "sicherung" };
+    QTest::newRow("relink") << QStringList { "--relink", "/alt", "/neu", "--apply" };
+    QTest::newRow("csv") << QStringList { "--export-csv", "liste.csv" };
+    QTest::newRow("html") << QStringList { "--export-html", "galerie" };
+}
+
+// A care option in a folder without a collection (a typo in its name) says
+// so and what to do next, and leaves the folder as it was.
+void tst_CommandLine::noCollectionHere()
+{
+    QFETCH(QStringList, arguments);
+    const Run run = ravo(arguments);
+    QCOMPARE(run.status, 1);
+    const QString here = QDir::currentPath();
+    QVERIFY2(run.err.startsWith(QString("Keine Sammlung in %1.\n").arg(here)), qPrintable(run.err));
+    QVERIFY2(run.err.contains("ravo-app " + here), qPrintable(run.err));
+    QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void tst_CommandLine::checkCleanCollection()

@@ -11,37 +11,29 @@ class tst_DebPackage : public QObject {
 private slots:
     void initTestCase();
     void metainfoValidates();
+    void usesTheSystemsPlugins();
+    void lintianFindsNothing();
     void runsFromThePackage();
 
 private:
-    struct Run {
-        int status = -1;
-        QString out;
-        QString err;
-    };
+    using Run = TestSupport::ProgramRun;
     Run run(const QString& program, const QStringList& arguments);
 
     QTemporaryDir m_root;
+    QString m_package;
     QString m_launcher;
 };
 
 tst_DebPackage::Run tst_DebPackage::run(const QString& program, const QStringList& arguments)
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");
     env.remove("DISPLAY");
     // The launcher's default data folder is below HOME.
     env.insert("HOME", m_root.filePath("home"));
     env.remove("XDG_DATA_HOME");
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    Run result;
-    if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
-        result.status = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    env.remove("XDG_CONFIG_HOME");
+    return TestSupport::runProgram(program, arguments, env);
 }
 
 void tst_DebPackage::initTestCase()
@@ -51,7 +43,8 @@ void tst_DebPackage::initTestCase()
     if (packages.isEmpty())
         QSKIP("no package built here; make deb builds one");
     QVERIFY(m_root.isValid());
-    const Run unpack = run("dpkg-deb", { "-x", build.filePath(packages.first()), m_root.path() });
+    m_package = build.filePath(packages.first());
+    const Run unpack = run("dpkg-deb", { "-x", m_package, m_root.path() });
     QVERIFY2(unpack.status == 0, qPrintable(unpack.err));
     m_launcher = m_root.filePath("usr/bin/ravo-app");
 }
@@ -63,11 +56,43 @@ void tst_DebPackage::metainfoValidates()
     const Run validate
         = run("appstreamcli", { "validate", "--no-net", m_root.filePath("usr/share/metainfo/" + files.first()) });
     QVERIFY2(validate.status == 0, qPrintable(validate.out + validate.err));
-    for (const char* file :
-        { "usr/share/applications/app.ravo.RavoApp.desktop", "usr/share/icons/hicolor/256x256/apps/ravo-app.png",
-            "usr/share/man/man1/ravo-app.1", "usr/lib/ravo-app/plugins/sqldrivers/libqsqlite.so" })
+    for (const char* file : { "usr/share/applications/app.ravo.RavoApp.desktop",
+             "usr/share/icons/hicolor/256x256/apps/ravo-app.png", "usr/share/man/man1/ravo-app.1.gz",
+             "usr/share/doc/ravo-app/copyright", "usr/share/doc/ravo-app/changelog.gz" })
         QVERIFY2(QFileInfo::exists(m_root.filePath(file)), file);
-    QCOMPARE(QImage(m_root.filePath("usr/share/icons/hicolor/256x256/apps/ravo-app.png")).size(), QSize(256, 256));
+    const QImage icon(m_root.filePath("usr/share/icons/hicolor/256x256/apps/ravo-app.png"));
+    QCOMPARE(icon.size(), QSize(256, 256));
+    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+}
+
+// No copies of Qt's plugins, so no pin to one Qt build; the packages that
+// hold the system's plugins are dependencies, each package named once.
+void tst_DebPackage::usesTheSystemsPlugins()
+{
+    QVERIFY(!QFileInfo::exists(m_root.filePath("usr/lib/ravo-app/plugins")));
+    const Run fields = run("dpkg-deb", { "-f", m_package, "Depends" });
+    QVERIFY2(fields.status == 0, qPrintable(fields.err));
+    QStringList names;
+    for (const QString& dependency : fields.out.trimmed().split(", "))
+        names.append(dependency.section(' ', 0, 0));
+    for (const char* holder : { "libqt6gui6", "libqt6sql6-sqlite", "qt6-qpa-plugins" })
+        QVERIFY2(names.contains(holder), qPrintable(fields.out));
+    QVERIFY2(!names.contains("qt6-base-abi"), qPrintable(fields.out));
+    QCOMPARE(names.removeDuplicates(), 0);
+}
+
+// Debian's own checks of a package: no error, no warning.
+void tst_DebPackage::lintianFindsNothing()
+{
+    if (QStandardPaths::findExecutable("lintian").isEmpty())
+        QSKIP("lintian is not installed");
+    const Run lintian = run("lintian", { m_package });
+    QStringList findings;
+    for (const QString& line : (lintian.out + lintian.err).split('\n'))
+        if (line.startsWith("E: ") || line.startsWith("W: "))
+            findings.append(line);
+    QVERIFY2(findings.isEmpty(), qPrintable(findings.join('\n')));
+    QVERIFY2(lintian.status == 0, qPrintable(lintian.out + lintian.err));
 }
 
 void tst_DebPackage::runsFromThePackage()

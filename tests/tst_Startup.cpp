@@ -33,6 +33,7 @@ private slots:
 
     void pluginPathIsTheApplicationDirectoryOnly();
     void pluginsLoadOutsideTheRepository();
+    void systemPluginsWithoutOwnOnes();
     void dataDirectoriesAreCompleted_data();
     void dataDirectoriesAreCompleted();
     void firstStartCreatesDatabaseAndShowsWindow();
@@ -47,6 +48,7 @@ private slots:
     void sessionEndClosesNestedFormsAsByEscape();
 
 private:
+    QStringList probeLines(const QString& probe) const;
     std::unique_ptr<TempWorkDir> m_work;
 };
 
@@ -225,18 +227,25 @@ void tst_Startup::pluginPathIsTheApplicationDirectoryOnly()
     QCOMPARE(paths, QStringList({ QDir(appDir + "/plugins").canonicalPath(), appDir }));
 }
 
+// The probe's lines (SQLite driver, image formats, plugin path), run in the
+// test's working directory; none when it failed.
+QStringList tst_Startup::probeLines(const QString& probe) const
+{
+    QProcess process;
+    process.setWorkingDirectory(m_work->path());
+    process.start(probe, {});
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+}
+
 // The probe sets the plugin path as the program does and tells what the
 // toolkit then finds; it runs far from the build tree and the repository.
 void tst_Startup::pluginsLoadOutsideTheRepository()
 {
     const QString probe = QCoreApplication::applicationDirPath() + "/ravo-plugin-probe";
     QVERIFY2(QFileInfo(probe).isExecutable(), qPrintable(probe));
-    QProcess process;
-    process.setWorkingDirectory(m_work->path());
-    process.start(probe, {});
-    QVERIFY(process.waitForFinished(20000));
-    QCOMPARE(process.exitCode(), 0);
-    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+    const QStringList lines = probeLines(probe);
     QVERIFY2(lines.size() >= 3, qPrintable(lines.join('|')));
 
     const QString appDir = QFileInfo(probe).absolutePath();
@@ -250,6 +259,24 @@ void tst_Startup::pluginsLoadOutsideTheRepository()
     if (QFile::exists(systemPlugins + "/imageformats/libqgif.so"))
         QVERIFY2(!formats.contains("gif"), qPrintable(lines.at(1)));
     QCOMPARE(lines.at(2), QStringList({ QDir(appDir + "/plugins").canonicalPath(), appDir }).join(';'));
+}
+
+// The Debian package ships no plugins beside the program: the probe, alone
+// in a folder, finds the system's, which the package depends on.
+void tst_Startup::systemPluginsWithoutOwnOnes()
+{
+    const QString probe = m_work->path() + "/lib/ravo-plugin-probe";
+    QVERIFY(QDir().mkpath(m_work->path() + "/lib"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/ravo-plugin-probe", probe));
+    const QStringList lines = probeLines(probe);
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join('|')));
+
+    QCOMPARE(lines.at(0), "sqlite true");
+    const QStringList formats = lines.at(1).split(' ');
+    for (const char* format : { "jpeg", "ico", "png" })
+        QVERIFY2(formats.contains(format), qPrintable(lines.at(1)));
+    const QString systemPlugins = QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath)).canonicalPath();
+    QCOMPARE(lines.at(2), QStringList({ systemPlugins, QDir(m_work->path() + "/lib").canonicalPath() }).join(';'));
 }
 
 void tst_Startup::dataDirectoriesAreCompleted_data()

@@ -229,9 +229,10 @@ void drawLocomotiveIcon(QPainter& p, int size)
     drawLocomotiveBody(p, detailed);
 }
 
+// Transparent around the rounded tile, so that a dark panel shows no white corners.
 QImage applicationIcon()
 {
-    QImage image = opaqueCanvas(800, 800, Qt::white);
+    QImage image = transparentCanvas(800, 800);
     QPainter p(&image);
     drawLocomotiveIcon(p, image.width());
     return image;

@@ -2,9 +2,9 @@
 
 #include "storage/GroupStore.h"
 #include "storage/GroupTable.h"
-#include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "storage/PictureCopies.h"
+#include "storage/RuntimeFiles.h"
 #include "storage/SeriesStore.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/EnterKeyGuard.h"
@@ -119,7 +119,7 @@ void LocGroupForm::buildGroupWindow()
     connect(m_closeButton, &QPushButton::clicked, this, &LocGroupForm::accept);
 
     setMaximumSize(1300, 450);
-    setWindowIcon(ImageFile::icon("./Lok.ico"));
+    setWindowIcon(RuntimeFiles().icon("Lok.ico"));
     setWindowTitle(tr("Baureihe-Gruppen (mit Bild)"));
 }
 
@@ -147,7 +147,7 @@ void LocGroupForm::buildMoveWindow(const QString& seriesName)
     connect(m_closeButton, &QPushButton::clicked, this, &LocGroupForm::accept);
 
     setMaximumHeight(450);
-    setWindowIcon(ImageFile::icon("./Lok.ico"));
+    setWindowIcon(RuntimeFiles().icon("Lok.ico"));
     setWindowTitle(tr("Baureihe-Gruppen"));
 }
 

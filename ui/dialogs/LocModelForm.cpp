@@ -1,8 +1,8 @@
 #include "ui/dialogs/LocModelForm.h"
 
 #include "storage/GroupStore.h"
-#include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
+#include "storage/RuntimeFiles.h"
 #include "storage/SeriesStore.h"
 #include "storage/SeriesTable.h"
 #include "ui/dialogs/DialogPrompt.h"
@@ -78,7 +78,7 @@ void LocModelForm::buildWindow()
     connect(m_closeButton, &QPushButton::clicked, this, &LocModelForm::accept);
 
     setMaximumHeight(450);
-    setWindowIcon(ImageFile::icon("./Lok.ico"));
+    setWindowIcon(RuntimeFiles().icon("Lok.ico"));
     setWindowTitle(tr("Baureihen"));
 }
 

@@ -5,6 +5,7 @@
 #include "storage/ImageFile.h"
 #include "storage/PictureCopies.h"
 #include "storage/PictureStore.h"
+#include "storage/RuntimeFiles.h"
 #include "ui/dialogs/EnterKeyGuard.h"
 #include "ui/dialogs/FormKit.h"
 #include "ui/dialogs/PicturePreview.h"
@@ -56,7 +57,7 @@ LocPictureForm::LocPictureForm(int entryId, QWidget* parent)
     EnterKeyGuard::install(this);
     setMinimumSize(600, 600);
     setMaximumSize(620, 620);
-    setWindowIcon(ImageFile::icon("./Lok.ico"));
+    setWindowIcon(RuntimeFiles().icon("Lok.ico"));
     setWindowTitle(tr("Edit Ravo-Bild"));
 }
 

@@ -6,6 +6,7 @@
 #include "storage/LocDataManager.h"
 #include "storage/PictureStore.h"
 #include "storage/PictureTable.h"
+#include "storage/RuntimeFiles.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/EnterKeyGuard.h"
 #include "ui/dialogs/FormKit.h"
@@ -92,7 +93,7 @@ LocseenForm::LocseenForm(int entryId, int seriesId, QWidget* parent)
     EnterKeyGuard::install(this);
     m_numberField->setFocus(Qt::OtherFocusReason);
     setMaximumSize(1500, 520);
-    setWindowIcon(ImageFile::icon("./Lok.ico"));
+    setWindowIcon(RuntimeFiles().icon("Lok.ico"));
     setWindowTitle(tr("Edit Ravo-Eintrag"));
     m_tracking = true;
 }

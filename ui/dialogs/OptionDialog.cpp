@@ -2,8 +2,8 @@
 
 #include "storage/CatalogRows.h"
 #include "storage/ColorSetting.h"
-#include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
+#include "storage/RuntimeFiles.h"
 #include "ui/dialogs/FormKit.h"
 #include "ui/dialogs/LocseenForm.h"
 
@@ -92,7 +92,7 @@ OptionDialog::OptionDialog(const QList<QSqlRecord>& series, int groupId, QWidget
     connectButtons();
     updateEntryCount();
     setMaximumSize(MaximumSize);
-    setWindowIcon(ImageFile::icon("./Lok.ico"));
+    setWindowIcon(RuntimeFiles().icon("Lok.ico"));
     setWindowTitle(tr("Benutzereingabe"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "storage/ColorSetting.h"
 #include "storage/ImageFile.h"
+#include "storage/RuntimeFiles.h"
 #include "ui/scene/PictureScene.h"
 
 #include <QCoreApplication>
@@ -16,23 +17,26 @@
 #include <QPainterPath>
 #include <QUrl>
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 struct ButtonImage {
-    const char* path;
+    const char* name;
     QSize size;
 };
 
 // Indexed by PictureKind; a kind without an image of its own looks like the edit button.
 const ButtonImage ButtonImages[] = {
-    { "./images/Bearbeiten-Button.png", QSize(25, 25) },
-    { "./images/Bearbeiten-Button.png", QSize(25, 25) },
-    { "./images/Loeschen-Button.png", QSize(25, 25) },
-    { "./images/leftArrow.png", QSize(20, 100) },
-    { "./images/rightArrow.png", QSize(20, 100) },
-    { "./images/lokCount.png", QSize(38, 22) },
-    { "./images/backArrow.png", QSize(100, 40) },
-    { "./images/more.png", QSize(100, 40) },
+    { "images/Bearbeiten-Button.png", QSize(25, 25) },
+    { "images/Bearbeiten-Button.png", QSize(25, 25) },
+    { "images/Loeschen-Button.png", QSize(25, 25) },
+    { "images/leftArrow.png", QSize(20, 100) },
+    { "images/rightArrow.png", QSize(20, 100) },
+    { "images/lokCount.png", QSize(38, 22) },
+    { "images/backArrow.png", QSize(100, 40) },
+    { "images/more.png", QSize(100, 40) },
 };
 
 const ButtonImage& buttonImage(int kind)
@@ -43,7 +47,7 @@ const ButtonImage& buttonImage(int kind)
 
 // A page holds hundreds of buttons of a few kinds: each image file is read
 // and scaled once, and again only when the file changes.
-QPixmap loadButton(const ButtonImage& button)
+QImage loadButtonFile(const QString& path, const QSize& size)
 {
     struct Loaded {
         QDateTime modified;
@@ -52,17 +56,30 @@ QPixmap loadButton(const ButtonImage& button)
     };
     static QHash<QString, Loaded> loaded;
 
-    const QFileInfo file(QString::fromLatin1(button.path));
+    const QFileInfo file(path);
     if (!file.exists())
-        return QPixmap();
+        return QImage();
     auto known = loaded.find(file.absoluteFilePath());
     if (known == loaded.end() || known->modified != file.lastModified() || known->size != file.size()) {
         const QImage image = ImageFile::read(file.filePath());
         const QImage scaled
-            = image.isNull() ? QImage() : image.scaled(button.size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            = image.isNull() ? QImage() : image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         known = loaded.insert(file.absoluteFilePath(), { file.lastModified(), file.size(), scaled });
     }
-    return QPixmap::fromImage(known->image);
+    return known->image;
+}
+
+// The first place of the button's file that decodes, and its image; the
+// first place and a null pixmap when none does.
+std::pair<QString, QPixmap> loadButton(const ButtonImage& button)
+{
+    const QStringList places = RuntimeFiles().places(QString::fromLatin1(button.name));
+    for (const QString& place : places) {
+        const QImage image = loadButtonFile(place, button.size);
+        if (!image.isNull())
+            return { place, QPixmap::fromImage(image) };
+    }
+    return { places.constFirst(), QPixmap() };
 }
 
 // The photo's frame: 6 pixels centred on its edge, 3 of them outside the photo.
@@ -93,9 +110,7 @@ QString PictureKey::text() const
 Picture::Picture(int kind)
     : m_kind(kind)
 {
-    const ButtonImage& button = buttonImage(kind);
-    m_imagePath = button.path;
-    m_pixmap = loadButton(button);
+    std::tie(m_imagePath, m_pixmap) = loadButton(buttonImage(kind));
     setItemFlags();
 }
 

@@ -48,7 +48,8 @@ public:
     enum { Type = UserType + 1 };
     int type() const override { return Type; }
 
-    // A button: the kind's image from ./images, scaled to the kind's size.
+    // A button: the kind's image from ./images or the installed images
+    // (RuntimeFiles), scaled to the kind's size.
     explicit Picture(int kind);
     // A photo: the program's copy at imagePath, the user's file at sourcePath.
     Picture(const QPixmap& pixmap, const QString& imagePath, const QString& sourcePath);
