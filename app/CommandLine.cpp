@@ -1,14 +1,14 @@
 #include "app/CommandLine.h"
 
 #include "app/Startup.h"
-#include "storage/CollectionBackup.h"
-#include "storage/CollectionCheck.h"
+#include "care/CollectionBackup.h"
+#include "care/CollectionCheck.h"
+#include "care/CollectionRepair.h"
+#include "care/CsvExport.h"
+#include "care/HtmlExport.h"
+#include "care/OriginalRelink.h"
 #include "storage/CollectionLock.h"
-#include "storage/CollectionRepair.h"
-#include "storage/CsvExport.h"
 #include "storage/Database.h"
-#include "storage/HtmlExport.h"
-#include "storage/OriginalRelink.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "app/EarlyWork.h"
 
+#include "pictures/ImageFile.h"
 #include "storage/ColorSetting.h"
-#include "storage/ImageFile.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>

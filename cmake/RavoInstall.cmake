@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 
 # The program finds its installed images from its own path.
 file(RELATIVE_PATH _share_from_executable /${CMAKE_INSTALL_LIBDIR}/ravo-app /${CMAKE_INSTALL_DATADIR}/ravo-app)
-set_property(SOURCE storage/RuntimeFiles.cpp APPEND PROPERTY
+set_property(SOURCE pictures/RuntimeFiles.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS RAVO_SHARE_FROM_EXECUTABLE="${_share_from_executable}")
 
 install(TARGETS ravo-app RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/ravo-app)

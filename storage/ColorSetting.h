@@ -1,7 +1,7 @@
 #pragma once
 
+#include "pictures/PictureFolderStore.h"
 #include "storage/ColorScheme.h"
-#include "storage/PictureFolderStore.h"
 
 #include <QFont>
 #include <QList>

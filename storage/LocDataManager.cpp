@@ -1,8 +1,9 @@
 #include "storage/LocDataManager.h"
 
+#include "pictures/PictureCopies.h"
 #include "storage/CatalogRows.h"
+#include "storage/CopyReferences.h"
 #include "storage/EntryRows.h"
-#include "storage/PictureCopies.h"
 #include "storage/SqlStatement.h"
 #include "storage/UserPrompt.h"
 
@@ -334,7 +335,7 @@ bool LocDataManager::deleteLocseen(int entryId, QString& number, int& seriesId)
     }
     // Copies go only once no row names them any more.
     for (const QSqlRecord& picture : pictures)
-        PictureCopies::removeUnnamed(PictureRow::fromRecord(picture).copyPath);
+        CopyReferences::removeUnnamed(PictureRow::fromRecord(picture).copyPath);
     return true;
 }
 

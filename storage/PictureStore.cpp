@@ -1,6 +1,7 @@
 #include "storage/PictureStore.h"
 
-#include "storage/PictureCopies.h"
+#include "pictures/PictureCopies.h"
+#include "storage/CopyReferences.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ WriteOutcome removePicture(int pictureId, bool keepCopy)
     SqlStatement remove(DeletePicture, { { ":id", pictureId } });
     const WriteOutcome outcome = WriteOutcome::of(remove);
     if (outcome.ok && !keepCopy)
-        PictureCopies::removeUnnamed(copyPath);
+        CopyReferences::removeUnnamed(copyPath);
     return outcome;
 }
 

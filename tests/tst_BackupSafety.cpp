@@ -1,4 +1,4 @@
-#include "storage/SessionSnapshot.h"
+#include "care/SessionSnapshot.h"
 
 #include "support/CollectionFixture.h"
 #include "support/ProgramRun.h"

@@ -1,8 +1,9 @@
+#include "pictures/PictureCopies.h"
 #include "storage/CatalogRows.h"
+#include "storage/CopyReferences.h"
 #include "storage/GroupStore.h"
 #include "storage/GroupTable.h"
 #include "storage/LocDataManager.h"
-#include "storage/PictureCopies.h"
 #include "storage/SeriesStore.h"
 #include "storage/SeriesTable.h"
 #include "support/CollectionFixture.h"
@@ -140,7 +141,7 @@ void tst_CatalogStore::copyNaming()
     CollectionFixture::addPicture(1, "./Data/Pictures/Folder001/p.jpg");
     if (pictureTableGone)
         exec("DROP TABLE loc_picture");
-    QCOMPARE(PictureCopies::isNamed(path), named);
+    QCOMPARE(CopyReferences::isNamed(path), named);
 }
 
 void tst_CatalogStore::failedWritesCarryTheDriversText()

@@ -1,4 +1,4 @@
-#include "storage/ImageFile.h"
+#include "pictures/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "support/CollectionFixture.h"
 #include "support/FormControls.h"

@@ -3,8 +3,8 @@
 #include "support/ModalAnswerer.h"
 #include "support/TestSupport.h"
 
+#include "pictures/ImageFile.h"
 #include "storage/ColorSetting.h"
-#include "storage/ImageFile.h"
 #include "ui/dialogs/LocPictureForm.h"
 
 #include <QBuffer>

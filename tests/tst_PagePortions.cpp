@@ -1,5 +1,5 @@
+#include "pictures/ImageFile.h"
 #include "storage/ColorSetting.h"
-#include "storage/ImageFile.h"
 #include "support/FormControls.h"
 #include "support/SceneCollection.h"
 #include "support/SceneItems.h"

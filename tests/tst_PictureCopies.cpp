@@ -1,5 +1,6 @@
+#include "pictures/PictureCopies.h"
+#include "storage/CopyReferences.h"
 #include "storage/LocDataManager.h"
-#include "storage/PictureCopies.h"
 #include "support/CollectionFixture.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestSupport.h"
@@ -286,7 +287,7 @@ void tst_PictureCopies::copyNamedByAnotherRowStays()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(QFile::exists(Copy));
-    QVERIFY(PictureCopies::isNamed(Copy));
+    QVERIFY(CopyReferences::isNamed(Copy));
 }
 
 void tst_PictureCopies::removeThrough(const QString& place, int entryId, int pictureId)

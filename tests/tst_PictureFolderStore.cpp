@@ -1,5 +1,5 @@
 #include "app/Startup.h"
-#include "storage/PictureFolderStore.h"
+#include "pictures/PictureFolderStore.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
+#include "pictures/ImageFile.h"
 #include "storage/ColorSetting.h"
-#include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "support/CollectionFixture.h"
 #include "support/FormDriver.h"

@@ -1,4 +1,4 @@
-#include "storage/RuntimeFiles.h"
+#include "pictures/RuntimeFiles.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/scene/Picture.h"

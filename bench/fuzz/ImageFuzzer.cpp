@@ -3,7 +3,7 @@
 // on a file, each followed by the scaling its caller does with the sizes
 // it computes from hostile headers.
 
-#include "storage/ImageFile.h"
+#include "pictures/ImageFile.h"
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/scene/PictureItem.h"
 #include "ui/scene/TilePicture.h"

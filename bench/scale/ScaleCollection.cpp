@@ -1,7 +1,7 @@
 #include "ScaleCollection.h"
 
+#include "pictures/PictureFolderStore.h"
 #include "storage/Database.h"
-#include "storage/PictureFolderStore.h"
 
 #include <QDate>
 #include <QDir>

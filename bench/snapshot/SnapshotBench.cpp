@@ -1,6 +1,6 @@
 #include "bench/page/GeneratedCollection.h"
 
-#include "storage/SessionSnapshot.h"
+#include "care/SessionSnapshot.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ui/dialogs/FormKit.h"
 
-#include "storage/ImageFile.h"
+#include "pictures/ImageFile.h"
 #include "ui/dialogs/PicturePreview.h"
 
 #include <QAbstractItemView>

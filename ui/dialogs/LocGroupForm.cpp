@@ -1,10 +1,11 @@
 #include "ui/dialogs/LocGroupForm.h"
 
+#include "pictures/PictureCopies.h"
+#include "pictures/RuntimeFiles.h"
+#include "storage/CopyReferences.h"
 #include "storage/GroupStore.h"
 #include "storage/GroupTable.h"
 #include "storage/LocDataManager.h"
-#include "storage/PictureCopies.h"
-#include "storage/RuntimeFiles.h"
 #include "storage/SeriesStore.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/EnterKeyGuard.h"
@@ -252,7 +253,7 @@ bool LocGroupForm::assignPicture()
 void LocGroupForm::removeUnnamedCopies()
 {
     for (const QString& path : std::as_const(m_writtenCopies))
-        if (!PictureCopies::isNamed(path))
+        if (!CopyReferences::isNamed(path))
             removeCopy(path);
     m_writtenCopies.clear();
 }

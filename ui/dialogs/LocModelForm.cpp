@@ -1,8 +1,8 @@
 #include "ui/dialogs/LocModelForm.h"
 
+#include "pictures/RuntimeFiles.h"
 #include "storage/GroupStore.h"
 #include "storage/LocDataManager.h"
-#include "storage/RuntimeFiles.h"
 #include "storage/SeriesStore.h"
 #include "storage/SeriesTable.h"
 #include "ui/dialogs/DialogPrompt.h"

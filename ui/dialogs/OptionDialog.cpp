@@ -1,9 +1,9 @@
 #include "ui/dialogs/OptionDialog.h"
 
+#include "pictures/RuntimeFiles.h"
 #include "storage/CatalogRows.h"
 #include "storage/ColorSetting.h"
 #include "storage/LocDataManager.h"
-#include "storage/RuntimeFiles.h"
 #include "ui/dialogs/FormKit.h"
 #include "ui/dialogs/LocseenForm.h"
 

@@ -1,7 +1,7 @@
 #include "ui/dialogs/PicturePreview.h"
 
-#include "storage/ImageFile.h"
-#include "storage/PictureCopies.h"
+#include "pictures/ImageFile.h"
+#include "pictures/PictureCopies.h"
 
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>

@@ -1,8 +1,8 @@
 #include "ui/mainwindow/ApplWindow.h"
 
+#include "pictures/ImageFile.h"
 #include "storage/ColorSetting.h"
 #include "storage/EntryRows.h"
-#include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/LocGroupForm.h"
 #include "ui/dialogs/LocPictureForm.h"

@@ -1,6 +1,6 @@
 #include "ui/scene/DecodeBudget.h"
 
-#include "storage/ImageFile.h"
+#include "pictures/ImageFile.h"
 
 #include <unistd.h>
 

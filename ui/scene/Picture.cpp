@@ -1,8 +1,8 @@
 #include "ui/scene/Picture.h"
 
+#include "pictures/ImageFile.h"
+#include "pictures/RuntimeFiles.h"
 #include "storage/ColorSetting.h"
-#include "storage/ImageFile.h"
-#include "storage/RuntimeFiles.h"
 #include "ui/scene/PictureScene.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "ui/scene/PictureItem.h"
 
+#include "pictures/ImageFile.h"
 #include "storage/CatalogRows.h"
-#include "storage/ImageFile.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/OptionDialog.h"
 #include "ui/scene/SceneNavigator.h"

@@ -1,7 +1,7 @@
 #include "ui/scene/TilePicture.h"
 
-#include "storage/ImageFile.h"
-#include "storage/PictureCopies.h"
+#include "pictures/ImageFile.h"
+#include "pictures/PictureCopies.h"
 #include "ui/scene/Picture.h"
 
 #include <QFuture>

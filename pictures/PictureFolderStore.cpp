@@ -1,4 +1,4 @@
-#include "storage/PictureFolderStore.h"
+#include "pictures/PictureFolderStore.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
-#include "storage/CollectionBackup.h"
+#include "care/CollectionBackup.h"
 
-#include "storage/DurableFile.h"
-#include "storage/ResolvedPath.h"
-#include "storage/SqliteBackup.h"
+#include "care/SqliteBackup.h"
+#include "pictures/DurableFile.h"
+#include "pictures/ResolvedPath.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "storage/SqliteBackup.h"
+#include "care/SqliteBackup.h"
 
-#include "storage/DurableFile.h"
+#include "pictures/DurableFile.h"
 
 #include <QFile>
 #include <QSqlDriver>

@@ -1,6 +1,6 @@
-#include "storage/ExportTarget.h"
+#include "care/ExportTarget.h"
 
-#include "storage/ResolvedPath.h"
+#include "pictures/ResolvedPath.h"
 
 #include <QFile>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "storage/EntryListing.h"
+#include "care/EntryListing.h"
 
 #include <QHash>
 #include <QSqlQuery>

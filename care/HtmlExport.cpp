@@ -1,8 +1,8 @@
-#include "storage/HtmlExport.h"
+#include "care/HtmlExport.h"
 
-#include "storage/ExportTarget.h"
-#include "storage/ImageFile.h"
-#include "storage/ResolvedPath.h"
+#include "care/ExportTarget.h"
+#include "pictures/ImageFile.h"
+#include "pictures/ResolvedPath.h"
 
 #include <QDir>
 #include <QFile>

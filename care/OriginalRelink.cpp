@@ -1,4 +1,4 @@
-#include "storage/OriginalRelink.h"
+#include "care/OriginalRelink.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "storage/SessionSnapshot.h"
+#include "care/SessionSnapshot.h"
 
-#include "storage/SqliteBackup.h"
+#include "care/SqliteBackup.h"
 
 #include <QDateTime>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/CollectionCheck.h"
+#include "care/CollectionCheck.h"
 
 #include <QSqlDatabase>
 #include <QTextStream>

@@ -1,6 +1,6 @@
-#include "storage/RuntimeFiles.h"
+#include "pictures/RuntimeFiles.h"
 
-#include "storage/ImageFile.h"
+#include "pictures/ImageFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

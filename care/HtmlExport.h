@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/EntryListing.h"
+#include "care/EntryListing.h"
 
 #include <QHash>
 #include <QSet>

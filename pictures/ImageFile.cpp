@@ -1,4 +1,4 @@
-#include "storage/ImageFile.h"
+#include "pictures/ImageFile.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,10 +1,8 @@
-#include "storage/PictureCopies.h"
+#include "pictures/PictureCopies.h"
 
-#include "storage/DurableFile.h"
-#include "storage/ImageFile.h"
-#include "storage/PicturesRoot.h"
-#include "storage/ResolvedPath.h"
-#include "storage/SqlStatement.h"
+#include "pictures/DurableFile.h"
+#include "pictures/ImageFile.h"
+#include "pictures/PicturesRoot.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -13,7 +11,6 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QSqlError>
 
 #include <unistd.h>
 
@@ -24,14 +21,6 @@ const char* GroupFolder = "AuxFolder";
 const char* NumberedFolderPrefix = "Folder";
 const int CopySide = 750;
 const int CopyHeight = 500;
-
-// Every spelling of one file ends in its name ("./Data/…/a.jpg",
-// "Data/…/a.jpg", an absolute path, one through a linked Data), so the rows
-// ending in it are the only candidates; the database finds them in one scan.
-const char* CopyCandidates = "SELECT pictPath FROM locomotive WHERE pictPath = :groupName OR substr(pictPath, "
-                             "-length(:groupTail)) = :groupTail "
-                             "UNION ALL SELECT pictAuxPath FROM loc_picture WHERE pictAuxPath = :pictureName "
-                             "OR substr(pictAuxPath, -length(:pictureTail)) = :pictureTail";
 
 bool isPictureFolder(const QString& name)
 {
@@ -162,26 +151,4 @@ bool PictureCopies::removeCopy(const QString& path)
     // A link is removed as a name, never the copy it points at: that copy
     // may be another row's.
     return QFile::remove(path);
-}
-
-bool PictureCopies::isNamed(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const QString tail = "/" + name;
-    SqlStatement statement(CopyCandidates,
-        { { ":groupName", name }, { ":groupTail", tail }, { ":pictureName", name }, { ":pictureTail", tail } });
-    if (!statement.ok())
-        return true;
-    QSqlQuery& query = statement.query();
-    const QString resolved = ResolvedPath::of(path);
-    while (query.next())
-        if (ResolvedPath::of(query.value(0).toString()) == resolved)
-            return true;
-    // Rows that stopped on an error may have held the one that names it.
-    return query.lastError().isValid();
-}
-
-bool PictureCopies::removeUnnamed(const QString& path)
-{
-    return !isNamed(path) && removeCopy(path);
 }

@@ -1,8 +1,8 @@
-#include "storage/CollectionCheck.h"
+#include "care/CollectionCheck.h"
 
-#include "storage/ImageFile.h"
-#include "storage/PicturesRoot.h"
-#include "storage/ResolvedPath.h"
+#include "pictures/ImageFile.h"
+#include "pictures/PicturesRoot.h"
+#include "pictures/ResolvedPath.h"
 
 #include <QDate>
 #include <QDir>

@@ -15,8 +15,8 @@ class QDateTime;
 //
 // A row may name any path (another program wrote it, a backup brought it
 // back, a page was damaged), so a file is treated as a copy only when it
-// really lies in one of those folders, and it is removed only once no row
-// names it any more.
+// really lies in one of those folders; whether a row still names it is the
+// database's question (CopyReferences), asked before a copy is removed.
 class PictureCopies {
 public:
     // Longest side to maxSide (never enlarging), then height to maxHeight:
@@ -57,11 +57,4 @@ public:
     // written whose row never came to be.
     static bool removeCopy(const QString& path);
 
-    // Whether a group or an entry picture names the copy at path, in any
-    // spelling that resolves to the same file. A question that cannot be
-    // answered counts as named, so the copy is kept.
-    static bool isNamed(const QString& path);
-    // removeCopy() once the row that named path is gone, unless another row
-    // still names it (a restored backup, another program).
-    static bool removeUnnamed(const QString& path);
 };

@@ -1,4 +1,4 @@
-#include "storage/DurableFile.h"
+#include "pictures/DurableFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "storage/ResolvedPath.h"
+#include "pictures/ResolvedPath.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "storage/CollectionRepair.h"
+#include "care/CollectionRepair.h"
 
-#include "storage/DurableFile.h"
-#include "storage/PictureCopies.h"
-#include "storage/PicturesRoot.h"
-#include "storage/SessionSnapshot.h"
+#include "care/SessionSnapshot.h"
+#include "pictures/DurableFile.h"
+#include "pictures/PictureCopies.h"
+#include "pictures/PicturesRoot.h"
 
 #include <QDate>
 #include <QDir>

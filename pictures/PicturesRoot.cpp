@@ -1,6 +1,6 @@
-#include "storage/PicturesRoot.h"
+#include "pictures/PicturesRoot.h"
 
-#include "storage/ResolvedPath.h"
+#include "pictures/ResolvedPath.h"
 
 #include <QDir>
 #include <QFileInfo>

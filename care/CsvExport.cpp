@@ -1,7 +1,7 @@
-#include "storage/CsvExport.h"
+#include "care/CsvExport.h"
 
-#include "storage/EntryListing.h"
-#include "storage/ExportTarget.h"
+#include "care/EntryListing.h"
+#include "care/ExportTarget.h"
 
 CsvExport::CsvExport(const QSqlDatabase& db)
     : m_db(db)
