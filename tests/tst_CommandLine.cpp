@@ -1,6 +1,7 @@
 #include "storage/SessionSnapshot.h"
 
 #include "support/CollectionFixture.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
@@ -11,35 +12,10 @@
 #include <QXmlStreamReader>
 
 using namespace CollectionFixture;
+using ProgramRun::ravo;
+using ProgramRun::Run;
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-// The real program, as cron or ssh would start it: no display, no
-// platform plugin chosen.
-Run ravo(const QStringList& arguments, const QString& workDir = QDir::currentPath(), int timeoutMs = 60000)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(workDir);
-    process.start(qEnvironmentVariable("RAVO_APP"), arguments);
-    Run run;
-    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QJsonObject checkJson(const QString& workDir = QDir::currentPath())
 {
