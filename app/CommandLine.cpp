@@ -97,7 +97,20 @@ bool lockCollection(CollectionLock& lock)
 {
     if (lock.tryLock())
         return true;
-    if (lock.isHeldElsewhere())
+    const QString host = lock.foreignHost();
+    if (lock.isNotAFile())
+        err() << QObject::tr("%1 ist keine gewöhnliche Datei (ein Ordner, eine Verknüpfung oder ein Gerät); dort "
+                             "hält das Programm fest, dass die Sammlung geöffnet ist. Nichts geändert; bitte "
+                             "entfernen und noch einmal versuchen.")
+                     .arg(lock.lockPath())
+              << '\n';
+    else if (!host.isEmpty())
+        err() << QObject::tr("Die Sammlung in %1 ist auf dem Rechner %2 geöffnet. Bitte das Fenster dort "
+                             "schliessen; läuft das Programm dort nicht mehr, übernimmt das Fenster hier die Sperre "
+                             "auf Nachfrage.")
+                     .arg(lock.dataFolder(), host)
+              << '\n';
+    else if (lock.isHeldElsewhere())
         err() << QObject::tr("Die Sammlung in %1 ist gerade im Programm geöffnet. Bitte das Fenster schliessen "
                              "und noch einmal versuchen.")
                      .arg(lock.dataFolder())
