@@ -1,8 +1,10 @@
 #include "app/Startup.h"
 
 #include "app/DirectoryLister.h"
+#include "app/DisplayCheck.h"
 #include "app/EarlyWork.h"
 #include "app/FontconfigPreload.h"
+#include "app/GuiArguments.h"
 #include "app/SessionEnd.h"
 #include "storage/CollectionLock.h"
 #include "storage/Database.h"
@@ -16,6 +18,7 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <memory>
 
 static void registerResources()
@@ -125,6 +128,10 @@ bool openStorage()
 
 int run(int argc, char** argv)
 {
+    if (!DisplayCheck::displayFound(GuiArguments::fromMain(argc, argv))) {
+        std::fputs(DisplayCheck::noDisplayText().toLocal8Bit().constData(), stderr);
+        return 1;
+    }
     registerResources();
     const FontconfigPreload fontconfig;
     QApplication app(argc, argv);
