@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/GuiArguments.h"
 #include "app/Startup.h"
 #include "care/CollectionBackup.h"
 #include "care/CollectionCheck.h"
@@ -16,8 +17,6 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTextStream>
-
-#include <cstring>
 
 namespace CommandLine {
 
@@ -52,14 +51,69 @@ struct Options {
         QObject::tr("DATEI") };
     QCommandLineOption exportHtml { "export-html",
         QObject::tr("Schreibt eine Galerie aus statischen HTML-Seiten in den Ordner."), QObject::tr("ORDNER") };
-    QCommandLineOption help { QStringList { "h", "help" }, QObject::tr("Zeigt diese Hilfe.") };
+    QCommandLineOption help { QStringList { "?", "h", "help" }, QObject::tr("Zeigt diese Hilfe.") };
     QCommandLineOption version { QStringList { "v", "version" }, QObject::tr("Zeigt die Version.") };
 
     QList<const QCommandLineOption*> actions() const
     {
         return { &check, &repair, &backup, &relink, &exportCsv, &exportHtml };
     }
+    QList<const QCommandLineOption*> all() const
+    {
+        return actions() + QList<const QCommandLineOption*> { &json, &apply, &help, &version };
+    }
+    const QCommandLineOption* named(const QString& name) const
+    {
+        for (const QCommandLineOption* option : all())
+            if (option->names().contains(name))
+                return option;
+        return nullptr;
+    }
 };
+
+QString unknownOption(const QString& argument, const Options& options)
+{
+    const QString name = argument.mid(1).section('=', 0, 0);
+    if (!argument.startsWith("--") && name.size() > 1 && options.named(name))
+        return QObject::tr("Unbekannte Option: %1 (gemeint ist wohl --%2)").arg(argument, name);
+    return QObject::tr("Unbekannte Option: %1").arg(argument);
+}
+
+// One option as given, with its value where it takes one; the first
+// mistake in it, or an empty text. A value may begin with a dash, as the
+// parser takes the argument after the option for its value whatever it is.
+QString mistakeAt(const QStringList& arguments, int* index, const Options& options)
+{
+    const QString& argument = arguments.at(*index);
+    const bool longForm = argument.startsWith("--");
+    const QString name = argument.mid(longForm ? 2 : 1).section('=', 0, 0);
+    const QCommandLineOption* option = options.named(name);
+    if (!option || (!longForm && name.size() > 1))
+        return unknownOption(argument, options);
+    const QString shown = argument.section('=', 0, 0);
+    const bool inlineValue = argument.contains('=');
+    if (option->valueName().isEmpty())
+        return inlineValue ? QObject::tr("%1 nimmt keinen Wert an.").arg(shown) : QString();
+    if (!inlineValue && *index + 1 >= arguments.size())
+        return QObject::tr("Nach %1 fehlt %2.").arg(shown, option->valueName());
+    const QString value = inlineValue ? argument.section('=', 1) : arguments.at(++*index);
+    return value.isEmpty() ? QObject::tr("%1 braucht %2; ein leerer Wert gilt nicht.").arg(shown, option->valueName())
+                           : QString();
+}
+
+// What the parser would report in English, or let pass (an empty path):
+// the first such mistake in German, or an empty text.
+QString mistakeIn(const QStringList& arguments, const Options& options)
+{
+    for (int i = 1; i < arguments.size() && arguments.at(i) != "--"; ++i) {
+        if (!arguments.at(i).startsWith('-') || arguments.at(i) == "-")
+            continue;
+        const QString mistake = mistakeAt(arguments, &i, options);
+        if (!mistake.isEmpty())
+            return mistake;
+    }
+    return QString();
+}
 
 QString helpText(const QCommandLineParser& parser)
 {
@@ -101,7 +155,20 @@ bool lockCollection(CollectionLock& lock)
 {
     if (lock.tryLock())
         return true;
-    if (lock.isHeldElsewhere())
+    const QString host = lock.foreignHost();
+    if (lock.isNotAFile())
+        err() << QObject::tr("%1 ist keine gewöhnliche Datei (ein Ordner, eine Verknüpfung oder ein Gerät); dort "
+                             "hält das Programm fest, dass die Sammlung geöffnet ist. Nichts geändert; bitte "
+                             "entfernen und noch einmal versuchen.")
+                     .arg(lock.lockPath())
+              << '\n';
+    else if (!host.isEmpty())
+        err() << QObject::tr("Die Sammlung in %1 ist auf dem Rechner %2 geöffnet. Bitte das Fenster dort "
+                             "schliessen; läuft das Programm dort nicht mehr, übernimmt das Fenster hier die Sperre "
+                             "auf Nachfrage.")
+                     .arg(lock.dataFolder(), host)
+              << '\n';
+    else if (lock.isHeldElsewhere())
         err() << QObject::tr("Die Sammlung in %1 ist gerade im Programm geöffnet. Bitte das Fenster schliessen "
                              "und noch einmal versuchen.")
                      .arg(lock.dataFolder())
@@ -216,6 +283,9 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         out() << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << '\n';
         return Success;
     }
+    const QStringList rest = parser.positionalArguments();
+    if (!parser.isSet(options.relink) && !rest.isEmpty())
+        return usage(QObject::tr("Unerwartetes Argument: „%1“").arg(rest.first()));
     int actions = 0;
     for (const QCommandLineOption* action : options.actions())
         actions += parser.isSet(*action);
@@ -226,14 +296,11 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         return usage(QObject::tr("--json gilt nur mit --check."));
     if (parser.isSet(options.apply) && !parser.isSet(options.relink))
         return usage(QObject::tr("--apply gilt nur mit --relink."));
-    const QStringList rest = parser.positionalArguments();
     if (parser.isSet(options.relink)) {
-        if (rest.size() != 1)
+        if (rest.size() != 1 || rest.first().isEmpty())
             return usage(QObject::tr("--relink braucht zwei Ordner: --relink ALT NEU."));
         return runRelink(parser.value(options.relink), rest.first(), parser.isSet(options.apply));
     }
-    if (!rest.isEmpty())
-        return usage(QObject::tr("Unerwartetes Argument: %1").arg(rest.first()));
     if (parser.isSet(options.check))
         return runCheck(parser.isSet(options.json));
     if (parser.isSet(options.repair))
@@ -249,13 +316,7 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
 
 bool isRequested(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (std::strncmp(argument, "--", 2) == 0 || std::strcmp(argument, "-h") == 0 || std::strcmp(argument, "-v") == 0
-            || std::strcmp(argument, "-?") == 0)
-            return true;
-    }
-    return false;
+    return GuiArguments::without(GuiArguments::fromMain(argc, argv)).size() > 1;
 }
 
 int run(int argc, char** argv)
@@ -281,11 +342,15 @@ int run(int argc, char** argv)
     parser.addOption(options.exportHtml);
     parser.addOption(options.help);
     parser.addOption(options.version);
-    if (!parser.parse(QCoreApplication::arguments())) {
-        const QStringList unknown = parser.unknownOptionNames();
-        return usage(
-            unknown.isEmpty() ? parser.errorText() : QObject::tr("Unbekannte Option: %1").arg(unknown.constFirst()));
-    }
+    // The window's own toolkit arguments (-platform offscreen) may stand
+    // beside a care option; they mean nothing to it.
+    const QStringList arguments = GuiArguments::without(QCoreApplication::arguments());
+    const QString mistake = mistakeIn(arguments, options);
+    if (!mistake.isEmpty())
+        return usage(mistake);
+    // The parser's own texts are English; every mistake it knows is found above.
+    if (!parser.parse(arguments))
+        return usage(QObject::tr("Der Aufruf ist nicht zu verstehen."));
     const int status = dispatch(parser, options);
     out().flush();
     err().flush();

@@ -7,9 +7,10 @@
 // error.
 namespace CommandLine {
 
-// True when the arguments ask for one of these jobs (or for help or the
-// version) rather than for the window; the toolkit's own single-dash
-// options (-platform, -style ...) still go to the window.
+// True when the arguments ask for anything but the window: one of these
+// jobs, help, the version, or something that is no call at all, which
+// run() refuses. Only the toolkit's own arguments (-platform, -style ...)
+// or none at all start the window.
 bool isRequested(int argc, char** argv);
 
 int run(int argc, char** argv);

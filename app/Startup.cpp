@@ -1,8 +1,10 @@
 #include "app/Startup.h"
 
 #include "app/DirectoryLister.h"
+#include "app/DisplayCheck.h"
 #include "app/EarlyWork.h"
 #include "app/FontconfigPreload.h"
+#include "app/GuiArguments.h"
 #include "app/SessionEnd.h"
 #include "care/SessionSnapshot.h"
 #include "storage/CollectionLock.h"
@@ -18,6 +20,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <memory>
 
 static void registerResources()
@@ -39,16 +42,55 @@ static void ensurePictureFolders()
         pictures.ensureSubdirectory("./Data/Pictures", name);
 }
 
+static void tellAlreadyOpen(const CollectionLock& lock)
+{
+    UserPrompt::current()->warn(QObject::tr("Bereits geöffnet"),
+        QObject::tr("Die Sammlung in %1 ist schon in einem anderen Fenster geöffnet.")
+            .arg(QDir::toNativeSeparators(lock.dataFolder())));
+}
+
+static void tellNotAFile(const CollectionLock& lock)
+{
+    UserPrompt::current()->warn(QObject::tr("Sperre ungültig"),
+        QObject::tr("%1 ist keine gewöhnliche Datei (ein Ordner, eine Verknüpfung oder ein Gerät). Dort hält das "
+                    "Programm fest, dass die Sammlung geöffnet ist; bitte entfernen und das Programm neu starten.")
+            .arg(QDir::toNativeSeparators(lock.lockPath())));
+}
+
+// Whether the program on that computer still runs cannot be seen from
+// here, so only the user can say that the lock is left over.
+static bool takeOverFrom(CollectionLock& lock, const QString& host)
+{
+    const bool yes = UserPrompt::current()->confirm(QObject::tr("Auf einem anderen Rechner geöffnet"),
+        QObject::tr("Die Sammlung in %1 ist auf dem Rechner %2 geöffnet, oder das Programm wurde dort nicht "
+                    "ordentlich beendet. Nur übernehmen, wenn das Programm auf %2 nicht mehr läuft.\n\n"
+                    "Die Sperre übernehmen?")
+            .arg(QDir::toNativeSeparators(lock.dataFolder()), host));
+    if (!yes)
+        return false;
+    if (lock.takeOver())
+        return true;
+    tellAlreadyOpen(lock);
+    return false;
+}
+
 // Only another running window keeps the program out. A lock that cannot be
 // written at all (a read-only folder) lets it go on: there, nothing can be
 // overwritten either, and what fails is reported where it fails.
 static bool takeLock(CollectionLock& lock)
 {
-    if (lock.tryLock() || !lock.isHeldElsewhere())
+    if (lock.tryLock())
         return true;
-    UserPrompt::current()->warn(QObject::tr("Bereits geöffnet"),
-        QObject::tr("Die Sammlung in %1 ist schon in einem anderen Fenster geöffnet.")
-            .arg(QDir::toNativeSeparators(lock.dataFolder())));
+    if (lock.isNotAFile()) {
+        tellNotAFile(lock);
+        return false;
+    }
+    const QString host = lock.foreignHost();
+    if (!host.isEmpty())
+        return takeOverFrom(lock, host);
+    if (!lock.isHeldElsewhere())
+        return true;
+    tellAlreadyOpen(lock);
     return false;
 }
 
@@ -89,6 +131,10 @@ bool openStorage()
 
 int run(int argc, char** argv)
 {
+    if (!DisplayCheck::displayFound(GuiArguments::fromMain(argc, argv))) {
+        std::fputs(DisplayCheck::noDisplayText().toLocal8Bit().constData(), stderr);
+        return 1;
+    }
     registerResources();
     const FontconfigPreload fontconfig;
     QApplication app(argc, argv);

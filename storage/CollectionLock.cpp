@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,10 +40,10 @@ bool isOrphan(const QString& path)
     return free;
 }
 
-// Removes the orphan only while holding its native lock and only if the
-// name still leads to it, so that a lock another start has just made in
-// its place stays.
-void removeOrphan(const QString& path)
+// Removes the lock file only while holding its native lock, only if the
+// name still leads to it and only while it is still what the caller takes
+// it for, so that a lock another start has just made in its place stays.
+void removeWhile(const QString& path, const std::function<bool()>& stillStale)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
@@ -49,7 +52,7 @@ void removeOrphan(const QString& path)
     struct stat held;
     struct stat named;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::stat(name.constData(), &named) == 0
-        && held.st_dev == named.st_dev && held.st_ino == named.st_ino && ownerUnreadable(path))
+        && held.st_dev == named.st_dev && held.st_ino == named.st_ino && stillStale())
         ::unlink(name.constData());
     ::close(fd);
 }
@@ -72,11 +75,14 @@ CollectionLock::CollectionLock(const QString& dataFolder)
 
 bool CollectionLock::tryLock()
 {
+    if (isNotAFile())
+        return false;
     if (m_lock.tryLock(0))
         return true;
     if (m_lock.error() != QLockFile::LockFailedError || !isOrphan(lockPath()))
         return false;
-    removeOrphan(lockPath());
+    const QString path = lockPath();
+    removeWhile(path, [&path] { return ownerUnreadable(path); });
     return m_lock.tryLock(0);
 }
 
@@ -87,7 +93,7 @@ bool CollectionLock::isLocked() const
 
 bool CollectionLock::isHeldElsewhere() const
 {
-    if (m_lock.isLocked())
+    if (m_lock.isLocked() || isNotAFile())
         return false;
     QLockFile probe(lockPath());
     probe.setStaleLockTime(0);
@@ -96,6 +102,35 @@ bool CollectionLock::isHeldElsewhere() const
         return false;
     }
     return probe.error() == QLockFile::LockFailedError && !isOrphan(lockPath());
+}
+
+// Never opened: reading a pipe would wait for a writer, and a folder or a
+// link is nothing this program made.
+bool CollectionLock::isNotAFile() const
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(lockPath()).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+QString CollectionLock::foreignHost() const
+{
+    if (isNotAFile())
+        return QString();
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!QLockFile(lockPath()).getLockInfo(&pid, &host, &application) || host == QSysInfo::machineHostName())
+        return QString();
+    return host;
+}
+
+bool CollectionLock::takeOver()
+{
+    const QString host = foreignHost();
+    if (host.isEmpty())
+        return false;
+    removeWhile(lockPath(), [this, &host] { return foreignHost() == host; });
+    return m_lock.tryLock(0);
 }
 
 QString CollectionLock::lockPath() const

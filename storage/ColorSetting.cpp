@@ -64,38 +64,45 @@ int ColorSetting::readSetting(const QString& category, const QString& name, bool
     return found ? query.value("value").toInt() : 0;
 }
 
-bool ColorSetting::writeSetting(const QString& category, const QString& name, int value)
+bool ColorSetting::writeSetting(const QString& category, const QString& name, int value, QString* error)
 {
     const SqlStatement statement("UPDATE settings SET value = :val WHERE category = :cat AND name = :nam",
         { { ":val", value }, { ":cat", category }, { ":nam", name } });
-    if (statement.ok())
-        return true;
-    qDebug() << "writeSetting" << category << name << statement.error();
-    return false;
+    if (!statement.ok() && error)
+        *error = statement.error();
+    return statement.ok();
 }
 
 // The four rows change together, so that an interrupted exit leaves either
-// the old settings or the new ones; when one row fails (the file locked for
-// a moment, say) the others are not committed without it.
+// the old settings or the new ones. The first failing row ends the save:
+// under another program's lock each further row would wait out the busy
+// timeout again before failing the same way.
 void ColorSetting::saveSettings()
 {
     if (m_readFailed) {
         qDebug() << "saveSettings: not written, the stored settings could not be read";
         return;
     }
+    const QString error = writeAllSettings();
+    if (!error.isEmpty())
+        UserPrompt::current()->inform("DB-Fehler", QObject::tr("Einstellungen nicht gespeichert: %1").arg(error));
+}
+
+QString ColorSetting::writeAllSettings() const
+{
     QSqlDatabase db = QSqlDatabase::database();
-    if (!db.transaction()) {
-        qDebug() << "saveSettings" << db.lastError().text();
-        return;
-    }
-    bool written = writeSetting(ColorCategory, "BG_COLOR", m_colorScheme.backgroundIndex());
+    if (!db.transaction())
+        return db.lastError().text();
+    QString error;
+    bool written = writeSetting(ColorCategory, "BG_COLOR", m_colorScheme.backgroundIndex(), &error);
     for (const auto& choice : QueryChoices)
-        written = writeSetting(QueryCategory, choice.name, getQueryType(choice.name)) && written;
+        written = written && writeSetting(QueryCategory, choice.name, getQueryType(choice.name), &error);
     if (written && db.commit())
-        return;
+        return QString();
     if (written)
-        qDebug() << "saveSettings" << db.lastError().text();
+        error = db.lastError().text();
     db.rollback();
+    return error;
 }
 
 int ColorSetting::getQueryType(const QString& name) const

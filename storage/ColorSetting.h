@@ -29,8 +29,10 @@ public:
     // 0 when the row is missing or the read fails; a failure is told to the
     // user and, when failed is given, set there.
     static int readSetting(const QString& category, const QString& name, bool* failed = nullptr);
-    // Reports a failure on the debug channel and answers false.
-    static bool writeSetting(const QString& category, const QString& name, int value);
+    // False on failure, with the driver's text in error when that is given.
+    static bool writeSetting(const QString& category, const QString& name, int value, QString* error = nullptr);
+    // A failure is told to the user once, with the driver's text; nothing
+    // of it is committed then.
     void saveSettings();
 
     int getQueryType(const QString& name) const;
@@ -57,6 +59,8 @@ public:
 
 private:
     ColorSetting();
+    // The driver's text of the first failure; empty when all went in.
+    QString writeAllSettings() const;
 
     // Settings that could not be read are not overwritten at the end. Set
     // while the scheme below is read, so declared before it.

@@ -182,7 +182,7 @@ void tst_BackupSafety::killedBackupNeverPassesForAFinishedOne()
     int midway = 0;
     for (int delay = 0; delay < 30; ++delay) {
         QProcess process;
-        process.setProcessEnvironment(environment());
+        process.setProcessEnvironment(withoutDisplay());
         process.start(qEnvironmentVariable("RAVO_APP"), { "--backup", "sicherung" });
         QVERIFY(process.waitForStarted());
         QThread::msleep(delay * (backupMs + 100) / 20);

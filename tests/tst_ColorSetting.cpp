@@ -31,8 +31,8 @@ private slots:
     void unknownQueryNameChangesNothing();
     void missingRowIsNotCreated();
     void fontsKeepTheirPixelSizes();
-    void failedWriteGoesToTheDebugChannelOnly();
-    void unpreparableWriteNamesItsError();
+    void failedSaveIsToldOnce_data();
+    void failedSaveIsToldOnce();
     void storedChoiceOutsideItsListIsTheFirst_data();
     void storedChoiceOutsideItsListIsTheFirst();
 
@@ -279,46 +279,46 @@ void tst_ColorSetting::fontsKeepTheirPixelSizes()
     }
 }
 
-void tst_ColorSetting::failedWriteGoesToTheDebugChannelOnly()
+void tst_ColorSetting::failedSaveIsToldOnce_data()
 {
-    exec("CREATE TRIGGER keep_settings BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, 'settings locked'); END");
-    ColorSetting* settings = ColorSetting::instance();
-    settings->colorScheme().setBackgroundColor(Qt::white);
-    settings->setQueryType("Sort", 1);
-
-    captured.clear();
-    previousHandler = qInstallMessageHandler(captureMessage);
-    ColorSetting::destroy();
-    qInstallMessageHandler(previousHandler);
-
-    const QStringList debug = messagesOf(QtDebugMsg, captured);
-    QCOMPARE(debug.size(), 4);
-    for (const QString& text : debug)
-        QVERIFY2(text.contains("settings locked"), qPrintable(text));
-    QCOMPARE(captured.size(), 4);
-    QVERIFY(m_prompt->messages.isEmpty());
-    QCOMPARE(settingsRows(),
-        QStringList({ "COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=0", "QUERY-Type/InclPictures=0",
-            "QUERY-Type/Sort=0" }));
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("driverText");
+    QTest::newRow("every row refused")
+        << "CREATE TRIGGER keep_settings BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, 'settings locked'); END"
+        << "settings locked";
+    // Nothing can be prepared: the driver's text, not the binding's.
+    QTest::newRow("the table gone") << "DROP TABLE settings"
+                                    << "no such table: settings";
 }
 
-void tst_ColorSetting::unpreparableWriteNamesItsError()
+// The user is told once, with the driver's text, and none of the four rows
+// is committed without the others.
+void tst_ColorSetting::failedSaveIsToldOnce()
 {
-    ColorSetting::instance();
-    exec("DROP TABLE settings");
+    QFETCH(QString, fault);
+    QFETCH(QString, driverText);
+    ColorSetting* settings = ColorSetting::instance();
+    settings->colorScheme().setBackgroundColor(Qt::white);
+    settings->setQueryType("SingleOrMulti", 1);
+    settings->setQueryType("Sort", 1);
+    exec(fault);
 
     captured.clear();
     previousHandler = qInstallMessageHandler(captureMessage);
     ColorSetting::destroy();
     qInstallMessageHandler(previousHandler);
 
-    const QStringList debug = messagesOf(QtDebugMsg, captured);
-    QCOMPARE(debug.size(), 4);
-    for (const QString& text : debug) {
-        QVERIFY2(text.contains("no such table: settings"), qPrintable(text));
-        QVERIFY2(!text.contains("Parameter count mismatch"), qPrintable(text));
-    }
-    QVERIFY(m_prompt->messages.isEmpty());
+    QCOMPARE(m_prompt->messages.size(), 1);
+    QCOMPARE(m_prompt->messages.first().kind, QString("inform"));
+    QCOMPARE(m_prompt->messages.first().title, QString("DB-Fehler"));
+    const QString text = m_prompt->messages.first().text;
+    QVERIFY2(text.startsWith("Einstellungen nicht gespeichert: ") && text.contains(driverText), qPrintable(text));
+    QVERIFY2(!text.contains("Parameter count mismatch"), qPrintable(text));
+    QVERIFY(messagesOf(QtDebugMsg, captured).isEmpty());
+    if (!fault.startsWith("DROP"))
+        QCOMPARE(settingsRows(),
+            QStringList({ "COLOR-SETTING/BG_COLOR=0", "QUERY-Type/SingleOrMulti=0", "QUERY-Type/InclPictures=0",
+                "QUERY-Type/Sort=0" }));
 }
 
 void tst_ColorSetting::storedChoiceOutsideItsListIsTheFirst_data()

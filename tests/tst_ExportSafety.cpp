@@ -204,7 +204,7 @@ void tst_ExportSafety::failedWriteLeavesTheFileAsItWas()
     QDir().mkpath("galerie");
     TestSupport::writeFile(file, "wie vorher");
 
-    const Run run = ravo({ option, target }, QDir::currentPath(), 60000, [] {
+    const Run run = ravo({ option, target }, QDir::currentPath(), 60000, withoutDisplay(), [] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit { 16384, 16384 };
         setrlimit(RLIMIT_FSIZE, &limit);

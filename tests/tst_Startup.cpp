@@ -2,6 +2,7 @@
 #include "storage/CollectionLock.h"
 #include "storage/ColorSetting.h"
 #include "storage/Database.h"
+#include "support/AppProcess.h"
 #include "support/FormControls.h"
 #include "support/FormDriver.h"
 #include "support/ModalAnswerer.h"
@@ -134,51 +135,6 @@ SessionResult runSession(const std::function<void()>& whileShown = {}, bool clos
     result.status = Startup::runSession();
     return result;
 }
-
-// The built program on the current working directory. Ready once it holds
-// the collection's lock and has the database open.
-class AppProcess {
-public:
-    ~AppProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-
-    bool start()
-    {
-        const QString program = qEnvironmentVariable("RAVO_APP");
-        if (!QFileInfo(program).isExecutable())
-            return false;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
-        m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(QDir::currentPath());
-        m_process.start(program, {});
-        return m_process.waitForStarted() && QTest::qWaitFor([this] { return ready(); }, 20000);
-    }
-
-    void send(int signalNumber) { ::kill(pid_t(m_process.processId()), signalNumber); }
-    bool finish() { return m_process.waitForFinished(20000); }
-    bool endedNormally() const { return m_process.exitStatus() == QProcess::NormalExit; }
-    int exitCode() const { return m_process.exitCode(); }
-
-private:
-    bool ready() const
-    {
-        if (m_process.state() != QProcess::Running || !QFile::exists("Data/" + CollectionLock::fileName()))
-            return false;
-        const QString fds = QString("/proc/%1/fd").arg(m_process.processId());
-        for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::Files | QDir::System))
-            if (fd.symLinkTarget().endsWith("/Data/ravobas.dat"))
-                return true;
-        return false;
-    }
-
-    QProcess m_process;
-};
 
 void prepareCollection(const QString& settingsUpdate = {})
 {

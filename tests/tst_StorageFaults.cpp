@@ -7,6 +7,7 @@
 #include "support/FormControls.h"
 #include "support/FormDriver.h"
 #include "support/ModalAnswerer.h"
+#include "support/StatementWatch.h"
 #include "support/TestSupport.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/dialogs/LocGroupForm.h"
@@ -266,14 +267,6 @@ QStringList textsOf(QGraphicsScene* scene)
     return texts;
 }
 
-QStringList debugMessages;
-
-void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtDebugMsg)
-        debugMessages.append(text);
-}
-
 }
 
 class tst_StorageFaults : public QObject {
@@ -288,6 +281,8 @@ private slots:
     void readsUnderLockYieldNothing_data();
     void readsUnderLockYieldNothing();
     void oneRefusedSettingKeepsAllFourOld();
+    void settingsAtExitUnderAFault_data();
+    void settingsAtExitUnderAFault();
     void readOnlyDatabaseStartsAndReportsItsSettings();
     void importIntoUnwritableFolder_data();
     void importIntoUnwritableFolder();
@@ -398,6 +393,10 @@ void tst_StorageFaults::cleanup()
     m_dialogs.clear();
     m_answerer.reset();
     m_lock.reset();
+    // The fault may still be in the way of the settings written at the end,
+    // and no one is left to answer the box that tells it.
+    RecordingPrompt teardown;
+    UserPrompt::install(&teardown);
     TestSupport::closeDatabase();
     m_disk.reset();
     m_folder.reset();
@@ -700,7 +699,7 @@ void tst_StorageFaults::readsUnderLockYieldNothing()
 }
 
 // Written at exit: one row that the database refuses keeps the other three
-// from being stored without it, and each failure goes to the debug channel.
+// from being stored without it, and the user is told once.
 void tst_StorageFaults::oneRefusedSettingKeepsAllFourOld()
 {
     TestSupport::exec("CREATE TRIGGER keep_sort BEFORE UPDATE ON settings WHEN old.name = 'Sort' "
@@ -709,20 +708,64 @@ void tst_StorageFaults::oneRefusedSettingKeepsAllFourOld()
     settings->colorScheme().setBackgroundColor(Qt::black);
     settings->setQueryType("SingleOrMulti", 1);
     settings->setQueryType("Sort", 2);
+    m_answerer->press("OK");
 
-    debugMessages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
     ColorSetting::destroy();
-    qInstallMessageHandler(previous);
 
-    QCOMPARE(debugMessages.size(), 1);
-    QVERIFY2(debugMessages.first().contains("Sort refused"), qPrintable(debugMessages.first()));
+    QVERIFY(m_answerer->waitUntilAnswered());
+    QCOMPARE(m_answerer->seen.size(), 1);
+    QCOMPARE(m_answerer->seen.first().title, QString(ReadFailedTitle));
+    const QString told = m_answerer->seen.first().text;
+    QVERIFY2(told.startsWith("Einstellungen nicht gespeichert: ") && told.contains("Sort refused"), qPrintable(told));
     QCOMPARE(TestSupport::scalar("SELECT group_concat(value, ',') FROM settings ORDER BY id").toString(),
         QString("0,0,0,0"));
 }
 
+void tst_StorageFaults::settingsAtExitUnderAFault_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("locked by another program") << int(Locked) << QString(LockedText);
+    QTest::newRow("disk full") << int(DiskFull) << QString(FullText);
+}
+
+// The user is told once, with the driver's text, and the rows keep their
+// old values. Under another program's lock only the first row waits out
+// the busy timeout: the save ends with it.
+void tst_StorageFaults::settingsAtExitUnderAFault()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, text);
+    if (fault == DiskFull && !m_disk->mounted())
+        QSKIP("no small disk can be mounted here");
+    const QStringList before = snapshot();
+    ColorSetting* settings = ColorSetting::instance();
+    settings->colorScheme().setBackgroundColor(Qt::black);
+    settings->setQueryType("Sort", 2);
+    m_fault = Fault(fault);
+    engage();
+    m_answerer->press("OK");
+    int updates = 0;
+    {
+        StatementWatch watch([&updates](const QString& sql) { updates += sql.startsWith("UPDATE settings"); });
+        QVERIFY(watch.active());
+        ColorSetting::destroy();
+    }
+    lift();
+
+    QVERIFY(m_answerer->waitUntilAnswered());
+    QCOMPARE(m_answerer->seen.size(), 1);
+    QCOMPARE(m_answerer->seen.first().title, QString(ReadFailedTitle));
+    const QString told = m_answerer->seen.first().text;
+    QVERIFY2(told.startsWith("Einstellungen nicht gespeichert: ") && told.contains(text), qPrintable(told));
+    if (m_fault == Locked)
+        QCOMPARE(updates, 1);
+    const QString written = changesSince(before);
+    QVERIFY2(written.isEmpty(), qPrintable("written:\n" + written));
+}
+
 // The program starts on a file it cannot write, shows the groups it has,
-// and at exit reports the settings it cannot store on the debug channel.
+// and at exit tells that it cannot store the settings.
 void tst_StorageFaults::readOnlyDatabaseStartsAndReportsItsSettings()
 {
     reopenReadOnly();
@@ -736,15 +779,15 @@ void tst_StorageFaults::readOnlyDatabaseStartsAndReportsItsSettings()
     QVERIFY(black);
     black->trigger();
     QCOMPARE(ColorSetting::instance()->colorScheme().background(), QColor(Qt::black));
+    m_answerer->press("OK");
 
-    debugMessages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
     window.reset();
-    qInstallMessageHandler(previous);
 
-    QVERIFY(!debugMessages.isEmpty());
-    for (const QString& message : debugMessages)
-        QVERIFY2(message.contains(ReadOnlyText), qPrintable(message));
+    QVERIFY(m_answerer->waitUntilAnswered());
+    QCOMPARE(m_answerer->seen.size(), 1);
+    QCOMPARE(m_answerer->seen.first().title, QString(ReadFailedTitle));
+    const QString told = m_answerer->seen.first().text;
+    QVERIFY2(told.startsWith("Einstellungen nicht gespeichert: ") && told.contains(ReadOnlyText), qPrintable(told));
     QCOMPARE(ColorSetting::readSetting("COLOR-SETTING", "BG_COLOR"), 0);
 }
 

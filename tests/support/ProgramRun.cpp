@@ -5,7 +5,7 @@
 
 namespace ProgramRun {
 
-QProcessEnvironment environment()
+QProcessEnvironment withoutDisplay()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");
@@ -14,10 +14,11 @@ QProcessEnvironment environment()
     return env;
 }
 
-Run ravo(const QStringList& arguments, const QString& workDir, int timeoutMs, const std::function<void()>& inChild)
+Run ravo(const QStringList& arguments, const QString& workDir, int timeoutMs, const QProcessEnvironment& environment,
+    const std::function<void()>& inChild)
 {
     QProcess process;
-    process.setProcessEnvironment(environment());
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workDir);
     if (inChild)
         process.setChildProcessModifier(inChild);

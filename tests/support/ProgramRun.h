@@ -8,22 +8,22 @@
 
 #include <functional>
 
-// The real program (RAVO_APP), started as cron or ssh would start it: no
-// display, no platform plugin chosen.
 namespace ProgramRun {
 
 struct Run {
-    // -1 when it did not end by itself within the time.
+    // -1 when the program did not end by itself in time, or died of a signal.
     int status = -1;
     QString out;
     QString err;
 };
 
-QProcessEnvironment environment();
+// The environment of cron or ssh: no display, no platform plugin chosen.
+QProcessEnvironment withoutDisplay();
 
+// The real program (RAVO_APP) on workDir, by default without a display.
 // inChild runs in the child before the program starts (limits, signals).
 Run ravo(const QStringList& arguments, const QString& workDir = QDir::currentPath(), int timeoutMs = 60000,
-    const std::function<void()>& inChild = {});
+    const QProcessEnvironment& environment = withoutDisplay(), const std::function<void()>& inChild = {});
 
 // What --check --json says of the collection in workDir.
 QJsonObject checkJson(const QString& workDir = QDir::currentPath());
