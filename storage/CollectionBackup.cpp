@@ -1,5 +1,6 @@
 #include "storage/CollectionBackup.h"
 
+#include "storage/CountedNoun.h"
 #include "storage/DurableFile.h"
 #include "storage/SqliteBackup.h"
 
@@ -62,8 +63,8 @@ QString CollectionBackup::run(const QString& targetDir)
     }
     if (!copyPictures(data) || !verify(data))
         return QString();
-    m_out << QObject::tr("Datenbank und %1 Bilddateien gesichert (%2 als harte Verknüpfung), Prüfung in Ordnung.")
-                 .arg(m_files.size())
+    m_out << QObject::tr("Datenbank und %1 gesichert (%2 als harte Verknüpfung), Prüfung in Ordnung.")
+                 .arg(countedNoun(m_files.size(), QObject::tr("Bilddatei"), QObject::tr("Bilddateien")))
                  .arg(m_linked)
           << '\n';
     return folder;

@@ -1,5 +1,7 @@
 #include "storage/HtmlExport.h"
 
+#include "storage/CountedNoun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +38,7 @@ QString numberKey(const ListedEntry& entry)
 
 QString entryCount(int count)
 {
-    return count == 1 ? QObject::tr("1 Eintrag") : QObject::tr("%1 Einträge").arg(count);
+    return countedNoun(count, QObject::tr("Eintrag"), QObject::tr("Einträge"));
 }
 
 bool linkOrCopy(const QString& from, const QString& to)

@@ -197,8 +197,8 @@ void tst_CareContainment::linkedFolderIsReportedAndLeftAlone()
     QVERIFY(paths(report, "orphan_copies").isEmpty());
     const Run text = ravo({ "--check" });
     QCOMPARE(text.status, 1);
-    QVERIFY2(text.out.contains("Bilderordner ist ein Verweis, bleibt unberührt: Ziel " + m_outside->path()
-                 + ", ./Data/Pictures/Folder003"),
+    QVERIFY2(text.out.contains("Bilderordner ist ein Verweis, bleibt unberührt (1): ")
+            && text.out.contains("  ./Data/Pictures/Folder003 – verweist auf " + m_outside->path()),
         qPrintable(text.out));
 
     const Run repair = ravo({ "--repair" });
@@ -309,7 +309,8 @@ void tst_CareContainment::partialReadChangesNothing()
     const Run repair = ravo({ "--repair" });
     QCOMPARE(repair.status, 1);
     QVERIFY2(repair.out.contains("Nichts geändert."), qPrintable(repair.out));
-    QVERIFY2(repair.out.contains("./Data/Sicherung/ravobas-20261201-120000.dat"), qPrintable(repair.out));
+    QVERIFY2(
+        repair.out.contains("ravo-app --restore Data/Sicherung/ravobas-20261201-120000.dat"), qPrintable(repair.out));
     QCOMPARE(filesBelow("./Data/Pictures"), before);
     openExisting();
     QCOMPARE(TestSupport::scalar("SELECT value FROM settings WHERE name = 'BG_COLOR'").toInt(), 9);
@@ -360,16 +361,16 @@ void tst_CareContainment::reportsEscapeControlCharacters()
     QFETCH(QStringList, arguments);
     const int entry = freshEntry();
     addPicture(entry, "./Data/Pictures/Folder001/\x1b[2J\x1b]0;weg\x07.jpg", "/nirgends/x.jpg");
-    copy("a.jpg\nKeine Befunde", "Folder002");
+    copy("a.jpg\nSammlung: keine Befunde", "Folder002");
     TestSupport::closeDatabase();
 
     const Run run = ravo(arguments);
     for (const char control : { '\x1b', '\x07' })
         QVERIFY2(!run.out.contains(QChar(control)), qPrintable(run.out.toUtf8().toPercentEncoding()));
     QVERIFY2(run.out.contains("Folder001/\\x1b[2J\\x1b]0;weg\\x07.jpg"), qPrintable(run.out));
-    QVERIFY2(run.out.contains("a.jpg\\x0aKeine Befunde"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("a.jpg\\x0aSammlung: keine Befunde"), qPrintable(run.out));
     for (const QString& line : run.out.split('\n'))
-        QVERIFY2(!line.startsWith("Keine Befunde"), qPrintable(run.out));
+        QVERIFY2(!line.startsWith("Sammlung: keine Befunde"), qPrintable(run.out));
 }
 
 // A settings row that cannot be written: the repair names the failure,
