@@ -152,6 +152,7 @@ private slots:
     void copyNamedThroughLinkedDataIsNoOrphan();
     void partialReadChangesNothing_data();
     void partialReadChangesNothing();
+    void damagedDatabaseVerdict();
     void otherSpellingKeepsCopy_data();
     void otherSpellingKeepsCopy();
     void reportsEscapeControlCharacters_data();
@@ -314,6 +315,41 @@ void tst_CareContainment::partialReadChangesNothing()
     QCOMPARE(filesBelow("./Data/Pictures"), before);
     openExisting();
     QCOMPARE(TestSupport::scalar("SELECT value FROM settings WHERE name = 'BG_COLOR'").toInt(), 9);
+}
+
+// An index that lost rows: the verdict comes first, with the three newest
+// snapshots by their time and the command that restores the newest, then
+// SQLite's own text.
+void tst_CareContainment::damagedDatabaseVerdict()
+{
+    const int entry = freshEntry();
+    for (int i = 0; i < 200; ++i)
+        addPicture(entry, copy(QString("%1-%2.jpg").arg(QString(40, 'x')).arg(i)));
+    TestSupport::closeDatabase();
+    QDir().mkpath("./Data/Sicherung");
+    const QDateTime noon(QDate(2026, 12, 1), QTime(12, 0));
+    for (int day = 1; day <= 4; ++day) {
+        const QString name = QString("./Data/Sicherung/ravobas-2026120%1-120000.dat").arg(day);
+        TestSupport::writeFile(name, "alt");
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadWrite)
+            && file.setFileTime(noon.addDays(day - 1), QFileDevice::FileModificationTime));
+    }
+    damageFirstLeaf("idx_loc_picture_entry", false);
+    if (QTest::currentTestFailed())
+        return;
+
+    const Run run = ravo({ "--check" });
+    QCOMPARE(run.status, 1);
+    QVERIFY2(
+        run.out.startsWith("Datenbank beschädigt: SQLite findet Fehler in ./Data/ravobas.dat."), qPrintable(run.out));
+    for (int day = 2; day <= 4; ++day)
+        QVERIFY2(run.out.contains(QString("  ravobas-2026120%1-120000.dat vom 0%1.12.2026, 12:00\n").arg(day)),
+            qPrintable(run.out));
+    QVERIFY2(!run.out.contains("ravobas-20261201"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("ravo-app --restore Data/Sicherung/ravobas-20261204-120000.dat\n"), qPrintable(run.out));
+    QVERIFY2(
+        run.out.contains("SQLite meldet:\n  row 1 missing from index idx_loc_picture_entry\n"), qPrintable(run.out));
 }
 
 void tst_CareContainment::otherSpellingKeepsCopy_data()
