@@ -2,9 +2,11 @@
 
 #include "app/GuiArguments.h"
 #include "app/Startup.h"
+#include "care/CheckReportText.h"
 #include "care/CollectionBackup.h"
 #include "care/CollectionCheck.h"
 #include "care/CollectionRepair.h"
+#include "care/CountedNoun.h"
 #include "care/CsvExport.h"
 #include "care/HtmlExport.h"
 #include "care/OriginalRelink.h"
@@ -184,9 +186,9 @@ int runCheck(bool json)
         return Problems;
     const CheckReport report = CollectionCheck(QSqlDatabase::database()).run();
     if (json)
-        out() << QString::fromUtf8(report.toJson());
+        out() << QString::fromUtf8(report.toJson(QDir::current().absolutePath()));
     else
-        out() << report.toText();
+        out() << CheckReportText::of(report);
     return report.clean() ? Success : Problems;
 }
 
@@ -220,8 +222,9 @@ int runRelink(const QString& oldFolder, const QString& newFolder, bool apply)
     int found = 0;
     for (const OriginalRelink::Move& move : moves)
         found += move.found;
-    out() << QObject::tr("%1 Bilder haben ihr Original unter %2; davon liegen %3 unter %4.")
-                 .arg(QString::number(moves.size()), oldFolder, QString::number(found), newFolder)
+    out() << QObject::tr("%1 Original unter %2; davon liegen %3 unter %4.")
+                 .arg(countedNoun(moves.size(), QObject::tr("Bild hat sein"), QObject::tr("Bilder haben ihr")),
+                     oldFolder, QString::number(found), newFolder)
           << '\n';
     if (!apply)
         return Success;
@@ -230,7 +233,10 @@ int runRelink(const QString& oldFolder, const QString& newFolder, bool apply)
         err() << QObject::tr("Fehler: nichts umgeschrieben: %1").arg(error) << '\n';
         return Problems;
     }
-    out() << QObject::tr("%1 Bilder umgeschrieben, %2 unverändert.").arg(found).arg(moves.size() - found) << '\n';
+    out() << QObject::tr("%1 umgeschrieben, %2 unverändert.")
+                 .arg(countedNoun(found, QObject::tr("Bild"), QObject::tr("Bilder")))
+                 .arg(moves.size() - found)
+          << '\n';
     return Success;
 }
 
@@ -244,7 +250,9 @@ int runCsv(const QString& fileName)
         err() << QObject::tr("Fehler: %1 kann nicht geschrieben werden: %2").arg(fileName, error) << '\n';
         return Problems;
     }
-    out() << QObject::tr("%1 Einträge nach %2 geschrieben.").arg(QString::number(written), fileName) << '\n';
+    out() << QObject::tr("%1 nach %2 geschrieben.")
+                 .arg(countedNoun(written, QObject::tr("Eintrag"), QObject::tr("Einträge")), fileName)
+          << '\n';
     return Success;
 }
 
@@ -259,8 +267,9 @@ int runHtml(const QString& dir)
         err() << QObject::tr("Fehler: %1").arg(error) << '\n';
         return Problems;
     }
-    out() << QObject::tr("%1 Seiten nach %2 geschrieben; Anfang: %3")
-                 .arg(QString::number(pages), dir, QDir(dir).absoluteFilePath("index.html"))
+    out() << QObject::tr("%1 nach %2 geschrieben; Anfang: %3")
+                 .arg(countedNoun(pages, QObject::tr("Seite"), QObject::tr("Seiten")), dir,
+                     QDir(dir).absoluteFilePath("index.html"))
           << '\n';
     const int missing = gallery.missingPictures();
     if (missing == 1)

@@ -1,5 +1,6 @@
 #include "care/CollectionBackup.h"
 
+#include "care/CountedNoun.h"
 #include "care/SqliteBackup.h"
 #include "pictures/DurableFile.h"
 #include "pictures/ResolvedPath.h"
@@ -102,8 +103,8 @@ QString CollectionBackup::run(const QString& targetDir)
     }
     if (!copyPictures(data) || !verify(data) || !finish(folder))
         return QString();
-    const QString saved = QObject::tr("Datenbank und %1 Bilddateien gesichert (%2 als harte Verknüpfung)")
-                              .arg(m_files.size())
+    const QString saved = QObject::tr("Datenbank und %1 gesichert (%2 als harte Verknüpfung)")
+                              .arg(countedNoun(m_files.size(), QObject::tr("Bilddatei"), QObject::tr("Bilddateien")))
                               .arg(m_linked);
     if (m_absent == 0)
         m_out << QObject::tr("%1, Prüfung in Ordnung.").arg(saved) << '\n';

@@ -14,19 +14,28 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
 
 namespace {
 
-const char* SelectPictures = "SELECT id, pictAuxPath, pictOrigPath FROM loc_picture ORDER BY id";
-const char* SelectGroupPictures = "SELECT id, pictPath FROM locomotive ORDER BY id";
-const char* SelectDates = "SELECT id, locseendate, startdate FROM loc_seen ORDER BY id";
+const char* EntryJoins = "LEFT JOIN loc_model m ON m.id = e.locseenid LEFT JOIN locomotive g ON g.id = m.locid";
+const char* SelectPictures = "SELECT p.id, p.pictAuxPath, p.pictOrigPath, g.name, m.modelname, e.nummer, "
+                             "e.locseendate, e.ort FROM loc_picture p LEFT JOIN loc_seen e ON e.id = p.locpictureid "
+                             "%1 ORDER BY p.id";
+const char* SelectGroupPictures = "SELECT id, pictPath, name FROM locomotive ORDER BY id";
+const char* SelectDates = "SELECT e.id, e.locseendate, e.startdate, g.name, m.modelname, e.nummer, e.ort "
+                          "FROM loc_seen e %1 ORDER BY e.id";
 const char* SelectSettings = "SELECT id, category, name, value FROM settings ORDER BY id";
 const char* DanglingPictures = "SELECT p.id, p.pictAuxPath, p.locpictureid FROM loc_picture p "
                                "LEFT JOIN loc_seen s ON s.id = p.locpictureid WHERE s.id IS NULL ORDER BY p.id";
-const char* DanglingEntries = "SELECT e.id, e.locseenid FROM loc_seen e "
+const char* DanglingEntries = "SELECT e.id, e.locseenid, e.nummer, e.locseendate, e.ort FROM loc_seen e "
                               "LEFT JOIN loc_model m ON m.id = e.locseenid WHERE m.id IS NULL ORDER BY e.id";
-const char* DanglingSeries = "SELECT m.id, m.locid FROM loc_model m "
+const char* DanglingSeries = "SELECT m.id, m.locid, m.modelname FROM loc_model m "
                              "LEFT JOIN locomotive g ON g.id = m.locid WHERE g.id IS NULL ORDER BY m.id";
+
+enum class CopyState { Sound, Missing, Unreadable };
 
 // Originals are compared as spelled, cleaned: a link to an original is
 // a file of the user's, not the program's.
@@ -45,10 +54,43 @@ bool decodes(const QString& path)
     return !ImageFile::read(path, (size / 8).expandedTo(QSize(1, 1))).isNull();
 }
 
+// Runs on the pool's threads, one copy each.
+CopyState copyState(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return CopyState::Missing;
+    return info.isFile() && decodes(path) ? CopyState::Sound : CopyState::Unreadable;
+}
+
 bool isDate(const QVariant& value)
 {
     const QString text = value.toString();
     return text.size() == 10 && QDate::fromString(text, Qt::ISODate).isValid();
+}
+
+// As the window shows a date; one that is not a date as it is stored.
+QString shownDate(const QVariant& value)
+{
+    return isDate(value) ? QDate::fromString(value.toString(), Qt::ISODate).toString("dd.MM.yyyy") : value.toString();
+}
+
+// What the user finds in the window, from the group down to the place;
+// the parts a row lacks are left out.
+QString windowPlace(
+    const QVariant& group, const QVariant& series, const QVariant& number, const QVariant& date, const QVariant& place)
+{
+    QStringList parts;
+    if (!group.isNull())
+        parts << QObject::tr("Gruppe %1").arg(group.toString());
+    if (!series.isNull())
+        parts << QObject::tr("Baureihe %1").arg(series.toString());
+    if (!number.isNull())
+        parts << QObject::tr("Nummer %1").arg(number.toString());
+    for (const QVariant& part : { date, place })
+        if (!part.toString().isEmpty())
+            parts << shownDate(part);
+    return parts.join(", ");
 }
 
 QJsonValue jsonValue(const QVariant& value)
@@ -60,20 +102,29 @@ QJsonValue jsonValue(const QVariant& value)
     return value.toString();
 }
 
-// The text report names the JSON fields in German; setting names and
-// column names stay as they are stored.
-QString fieldLabel(const QString& field)
+// Every object of a list has the same keys: the row's id where the kind
+// has rows, the path where it has one, and its one named value.
+QJsonObject jsonItem(CheckReport::Kind kind, const Finding& finding)
 {
-    static const QHash<QString, QString> labels = { { "entry", QObject::tr("Eintrag") },
-        { "series", QObject::tr("Baureihe") }, { "group", QObject::tr("Gruppe") },
-        { "same_as", QObject::tr("wie Bild") }, { "target", QObject::tr("Ziel") } };
-    return labels.value(field, field);
+    QJsonObject item;
+    if (kind != CheckReport::OrphanCopies && kind != CheckReport::LinkedFolders)
+        item.insert("id", finding.id);
+    if (kind != CheckReport::BadDates && kind != CheckReport::DanglingEntries && kind != CheckReport::DanglingSeries
+        && kind != CheckReport::BadSettings)
+        item.insert("path", finding.path);
+    if (kind == CheckReport::BadDates || kind == CheckReport::BadSettings) {
+        item.insert(kind == CheckReport::BadDates ? "column" : "name", finding.field);
+        item.insert("value", jsonValue(finding.value));
+    } else if (!finding.field.isEmpty()) {
+        item.insert(finding.field, jsonValue(finding.value));
+    }
+    return item;
 }
 
 // A read that stops on an error (a damaged page) looks like one that ran
 // out of rows; only lastError() tells them apart, so every read is noted
 // in the report when it did not reach its end.
-template <typename Each> void forEachRow(const QSqlDatabase& db, const char* sql, CheckReport& report, Each each)
+template <typename Each> void forEachRow(const QSqlDatabase& db, const QString& sql, CheckReport& report, Each each)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -81,10 +132,17 @@ template <typename Each> void forEachRow(const QSqlDatabase& db, const char* sql
         while (query.next())
             each(query);
     if (query.lastError().isValid())
-        report.readErrors << QString("%1 (%2)").arg(query.lastError().text(), QString::fromLatin1(sql));
+        report.readErrors << QString("%1 (%2)").arg(query.lastError().text(), sql);
 }
 
 }
+
+struct CollectionCheck::PictureRow {
+    qint64 id;
+    QString copy;
+    QString original;
+    QString where;
+};
 
 const char* CheckReport::key(Kind kind)
 {
@@ -135,6 +193,14 @@ int CheckReport::findingCount() const
     return count;
 }
 
+int CheckReport::mendableCount() const
+{
+    int count = 0;
+    for (const QList<Finding>& list : findings)
+        count += std::count_if(list.begin(), list.end(), [](const Finding& finding) { return finding.mendable; });
+    return count;
+}
+
 bool CheckReport::clean() const
 {
     return orphansKnown() && findingCount() == 0;
@@ -161,61 +227,61 @@ QString CheckReport::escaped(const QString& text)
     return result;
 }
 
-QByteArray CheckReport::toJson() const
+QString CheckReport::remedy(Kind kind)
+{
+    switch (kind) {
+    case MissingCopies:
+    case UnreadableCopies:
+        return QObject::tr("--repair erstellt sie aus dem Original neu. Wo auch das Original fehlt: das Bild im "
+                           "Fenster löschen und neu importieren.");
+    case OrphanCopies:
+        return QObject::tr("--repair verschiebt sie nach ./Data/Pictures/Verwaist; dort löschen, was nicht mehr "
+                           "gebraucht wird.");
+    case MissingOriginals:
+        return QObject::tr("--repair ändert daran nichts, die Kopien im Fenster bleiben. Ist ein Ordner umgezogen, "
+                           "folgt ihm ravo-app --relink ALT NEU.");
+    case BadDates:
+        return QObject::tr("--repair ändert daran nichts: den Eintrag im Fenster öffnen und das Datum neu setzen.");
+    case DanglingPictures:
+    case DanglingEntries:
+    case DanglingSeries:
+        return QObject::tr("Im Fenster nicht zu sehen; --repair lässt sie, damit nichts verloren geht. Eine "
+                           "Sicherung in Data/Sicherung hat das Fehlende vielleicht noch.");
+    case MissingGroupPictures:
+        return QObject::tr("--repair ändert daran nichts: die Gruppe im Fenster bearbeiten und ein Bild wählen.");
+    case DuplicateOriginals:
+        return QObject::tr("--repair ändert daran nichts; war der zweite Import ein Versehen, das Bild im Fenster "
+                           "löschen.");
+    case BadSettings:
+        return QObject::tr("--repair setzt sie auf ihren Standardwert zurück.");
+    case LinkedFolders:
+        return QObject::tr("--repair lässt ihn unberührt; soll sein Inhalt zur Sammlung gehören, den Ordner selbst "
+                           "an diese Stelle verschieben.");
+    case KindCount:
+        break;
+    }
+    return QString();
+}
+
+QByteArray CheckReport::toJson(const QString& collection) const
 {
     QJsonObject object;
+    QJsonObject counts;
+    object.insert("format", 1);
+    object.insert("collection", collection);
     object.insert("integrity", integrity);
     object.insert("read_errors", QJsonArray::fromStringList(readErrors));
+    counts.insert("read_errors", readErrors.size());
     object.insert("orphan_copies_checked", orphansKnown());
     for (int kind = 0; kind < KindCount; ++kind) {
         QJsonArray list;
-        for (const Finding& finding : findings[kind]) {
-            QJsonObject item;
-            if (finding.id >= 0)
-                item.insert("id", finding.id);
-            if (!finding.path.isEmpty())
-                item.insert("path", finding.path);
-            if (!finding.field.isEmpty())
-                item.insert(finding.field, jsonValue(finding.value));
-            list.append(item);
-        }
+        for (const Finding& finding : findings[kind])
+            list.append(jsonItem(Kind(kind), finding));
         object.insert(key(Kind(kind)), list);
+        counts.insert(key(Kind(kind)), list.size());
     }
+    object.insert("counts", counts);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
-}
-
-QString CheckReport::toText() const
-{
-    QString text;
-    QString database = QObject::tr("Datenbank in Ordnung");
-    if (integrity != "ok")
-        database = QObject::tr("Datenbank beschädigt: %1").arg(escaped(integrity));
-    else if (!readErrors.isEmpty())
-        database = QObject::tr("Datenbank nicht vollständig lesbar");
-    if (findingCount() == 0)
-        text += QObject::tr("Keine Befunde, %1.\n").arg(database);
-    else
-        text += (findingCount() == 1 ? QObject::tr("1 Befund, %1.\n")
-                                     : QObject::tr("%1 Befunde, %2.\n").arg(findingCount()))
-                    .arg(database);
-    for (int kind = 0; kind < KindCount; ++kind) {
-        for (const Finding& finding : findings[kind]) {
-            QStringList parts;
-            if (finding.id >= 0)
-                parts << QObject::tr("Zeile %1").arg(finding.id);
-            if (!finding.field.isEmpty())
-                parts << QString("%1 %2").arg(escaped(fieldLabel(finding.field)), escaped(finding.value.toString()));
-            if (!finding.path.isEmpty())
-                parts << escaped(finding.path);
-            text += QString("%1: %2\n").arg(label(Kind(kind)), parts.join(", "));
-        }
-    }
-    for (const QString& error : readErrors)
-        text += QObject::tr("Lesefehler: %1\n").arg(escaped(error));
-    if (!orphansKnown())
-        text += QObject::tr("Kopien ohne Bild-Eintrag nicht gesucht: ohne vollständig lesbare Datenbank ist nicht "
-                            "bekannt, welche Kopien ein Bild-Eintrag nennt.\n");
-    return text;
 }
 
 CollectionCheck::CollectionCheck(const QSqlDatabase& db)
@@ -237,6 +303,13 @@ const QList<SettingRange>& CollectionCheck::settingRanges()
 QString CollectionCheck::orphanFolderName()
 {
     return "Verwaist";
+}
+
+bool CollectionCheck::mayRemake(const QString& copy, const QString& original)
+{
+    const QFileInfo info(copy);
+    return !original.isEmpty() && QFileInfo(original).isFile() && !info.isDir()
+        && info.dir().dirName() != orphanFolderName() && PicturesRoot::holds(copy);
 }
 
 CheckReport CollectionCheck::run() const
@@ -262,28 +335,44 @@ QString CollectionCheck::integrity(CheckReport& report) const
     return lines.join("\n");
 }
 
+QList<CollectionCheck::PictureRow> CollectionCheck::pictureRows(CheckReport& report) const
+{
+    QList<PictureRow> rows;
+    forEachRow(m_db, QString(SelectPictures).arg(EntryJoins), report, [&](const QSqlQuery& row) {
+        rows.append({ row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString(),
+            windowPlace(row.value(3), row.value(4), row.value(5), row.value(6), row.value(7)) });
+    });
+    return rows;
+}
+
+// The copies are decoded side by side on every core: on a collection of
+// tens of thousands they are nearly all of the check's time.
 void CollectionCheck::checkPictures(CheckReport& report) const
 {
-    QHash<QString, qint64> firstImport;
-    forEachRow(m_db, SelectPictures, report, [&](const QSqlQuery& row) {
-        const qint64 id = row.value(0).toLongLong();
-        const QString copy = row.value(1).toString();
-        const QString original = row.value(2).toString();
-        const QFileInfo copyInfo(copy);
-        if (!copyInfo.exists() && !copyInfo.isSymLink())
-            report.findings[CheckReport::MissingCopies].append({ id, copy, {}, {} });
-        else if (!copyInfo.isFile() || !decodes(copy))
-            report.findings[CheckReport::UnreadableCopies].append({ id, copy, {}, {} });
-        if (original.isEmpty())
-            return;
-        if (!QFileInfo::exists(original))
-            report.findings[CheckReport::MissingOriginals].append({ id, original, {}, {} });
-        const QString key = fileKey(original);
-        if (firstImport.contains(key))
-            report.findings[CheckReport::DuplicateOriginals].append({ id, original, "same_as", firstImport[key] });
+    const QList<PictureRow> rows = pictureRows(report);
+    QStringList copies;
+    for (const PictureRow& row : rows)
+        copies << row.copy;
+    const QList<CopyState> states = QtConcurrent::blockingMapped(copies, copyState);
+    QHash<QString, const PictureRow*> firstImport;
+    for (int i = 0; i < rows.size(); ++i) {
+        const PictureRow& row = rows.at(i);
+        if (states.at(i) != CopyState::Sound)
+            report
+                .findings[states.at(i) == CopyState::Missing ? CheckReport::MissingCopies
+                                                             : CheckReport::UnreadableCopies]
+                .append({ row.id, row.copy, {}, {}, row.where, {}, mayRemake(row.copy, row.original) });
+        if (row.original.isEmpty())
+            continue;
+        if (!QFileInfo::exists(row.original))
+            report.findings[CheckReport::MissingOriginals].append({ row.id, row.original, {}, {}, row.where });
+        const QString key = fileKey(row.original);
+        if (const PictureRow* first = firstImport.value(key))
+            report.findings[CheckReport::DuplicateOriginals].append({ row.id, row.original, "same_as", first->id,
+                row.where, QObject::tr("schon bei %1").arg(first->where) });
         else
-            firstImport.insert(key, id);
-    });
+            firstImport.insert(key, &row);
+    }
 }
 
 // A folder of ./Data/Pictures that is a link leads out of the collection
@@ -293,8 +382,9 @@ void CollectionCheck::checkFolders(CheckReport& report) const
     const QDir pictures(PicturesRoot::name());
     for (const QFileInfo& folder : pictures.entryInfoList(QDir::AllDirs | QDir::NoDotAndDotDot, QDir::Name))
         if (folder.isSymLink())
-            report.findings[CheckReport::LinkedFolders].append({ -1,
-                QString("%1/%2").arg(PicturesRoot::name(), folder.fileName()), "target", folder.symLinkTarget() });
+            report.findings[CheckReport::LinkedFolders].append(
+                { -1, QString("%1/%2").arg(PicturesRoot::name(), folder.fileName()), "target", folder.symLinkTarget(),
+                    {}, QObject::tr("verweist auf %1").arg(folder.symLinkTarget()) });
 }
 
 // Every file in a real folder below ./Data/Pictures that neither a picture
@@ -318,20 +408,23 @@ void CollectionCheck::checkCopyFiles(CheckReport& report) const
         for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
             const QString path = QString("%1/%2").arg(folderPath, file);
             if (!named.contains(ResolvedPath::of(path)))
-                report.findings[CheckReport::OrphanCopies].append({ -1, path, {}, {} });
+                report.findings[CheckReport::OrphanCopies].append({ -1, path, {}, {}, {}, {}, true });
         }
     }
 }
 
 void CollectionCheck::checkDates(CheckReport& report) const
 {
-    forEachRow(m_db, SelectDates, report, [&](const QSqlQuery& row) {
+    forEachRow(m_db, QString(SelectDates).arg(EntryJoins), report, [&](const QSqlQuery& row) {
         const qint64 id = row.value(0).toLongLong();
+        const QString where = windowPlace(row.value(3), row.value(4), row.value(5), {}, row.value(6));
         if (!isDate(row.value(1)))
-            report.findings[CheckReport::BadDates].append({ id, {}, "locseendate", row.value(1) });
+            report.findings[CheckReport::BadDates].append({ id, {}, "locseendate", row.value(1), where,
+                QObject::tr("Datum \"%1\"").arg(row.value(1).toString()) });
         const QVariant start = row.value(2);
         if (!start.isNull() && !start.toString().isEmpty() && !isDate(start))
-            report.findings[CheckReport::BadDates].append({ id, {}, "startdate", start });
+            report.findings[CheckReport::BadDates].append(
+                { id, {}, "startdate", start, where, QObject::tr("erfasst am \"%1\"").arg(start.toString()) });
     });
 }
 
@@ -342,10 +435,12 @@ void CollectionCheck::checkDangling(CheckReport& report) const
             { row.value(0).toLongLong(), row.value(1).toString(), "entry", row.value(2) });
     });
     forEachRow(m_db, DanglingEntries, report, [&](const QSqlQuery& row) {
-        report.findings[CheckReport::DanglingEntries].append({ row.value(0).toLongLong(), {}, "series", row.value(1) });
+        report.findings[CheckReport::DanglingEntries].append({ row.value(0).toLongLong(), {}, "series", row.value(1),
+            windowPlace({}, {}, row.value(2), row.value(3), row.value(4)) });
     });
     forEachRow(m_db, DanglingSeries, report, [&](const QSqlQuery& row) {
-        report.findings[CheckReport::DanglingSeries].append({ row.value(0).toLongLong(), {}, "group", row.value(1) });
+        report.findings[CheckReport::DanglingSeries].append(
+            { row.value(0).toLongLong(), {}, "group", row.value(1), windowPlace({}, row.value(2), {}, {}, {}) });
     });
 }
 
@@ -354,7 +449,8 @@ void CollectionCheck::checkGroupPictures(CheckReport& report) const
     forEachRow(m_db, SelectGroupPictures, report, [&](const QSqlQuery& row) {
         const QString path = row.value(1).toString();
         if (!path.isEmpty() && !QFileInfo(path).isFile())
-            report.findings[CheckReport::MissingGroupPictures].append({ row.value(0).toLongLong(), path, {}, {} });
+            report.findings[CheckReport::MissingGroupPictures].append(
+                { row.value(0).toLongLong(), path, {}, {}, windowPlace(row.value(2), {}, {}, {}, {}) });
     });
 }
 
@@ -369,7 +465,9 @@ void CollectionCheck::checkSettings(CheckReport& report) const
             bool isNumber = false;
             const int value = row.value(3).toString().toInt(&isNumber);
             if (!isNumber || value < range.lowest || value > range.highest)
-                report.findings[CheckReport::BadSettings].append({ row.value(0).toLongLong(), {}, name, row.value(3) });
+                report.findings[CheckReport::BadSettings].append(
+                    { row.value(0).toLongLong(), {}, name, row.value(3), QObject::tr("Einstellung %1").arg(name),
+                        QObject::tr("Wert %1").arg(row.value(3).toString()), true });
         }
     });
 }

@@ -1,5 +1,8 @@
 #include "care/CollectionRepair.h"
 
+#include "care/CheckReportText.h"
+#include "care/CountedNoun.h"
+#include "care/RestoreAdvice.h"
 #include "care/SessionSnapshot.h"
 #include "pictures/DurableFile.h"
 #include "pictures/PictureCopies.h"
@@ -16,7 +19,6 @@ namespace {
 const char* SelectOriginal = "SELECT pictOrigPath, pictHeight, pictWidth FROM loc_picture WHERE id = :id";
 const char* UpdateSize = "UPDATE loc_picture SET pictHeight = :height, pictWidth = :width WHERE id = :id";
 const char* UpdateSetting = "UPDATE settings SET value = :value WHERE id = :id";
-const int NamedSnapshots = 3;
 
 QString escaped(const QString& text)
 {
@@ -59,15 +61,22 @@ bool CollectionRepair::run()
     if (!mayChange(report))
         return false;
     bool ok = true;
-    for (const Finding& missing : report.findings[CheckReport::MissingCopies])
-        ok = remakeCopy(missing) && ok;
+    for (const CheckReport::Kind kind : { CheckReport::MissingCopies, CheckReport::UnreadableCopies })
+        for (const Finding& copy : report.findings[kind])
+            ok = remakeCopy(copy) && ok;
     for (const Finding& orphan : report.findings[CheckReport::OrphanCopies])
         ok = moveOrphan(orphan) && ok;
     ok = resetSettings(report.findings[CheckReport::BadSettings]) && ok;
     // Whatever was found and not mended is left, a failed step too.
     const int left = report.findingCount() - m_done;
-    m_out << QObject::tr("%1 behoben, %2 nicht behoben (--check zeigt sie).").arg(m_done).arg(left) << '\n';
-    return ok;
+    if (report.findingCount() == 0)
+        m_out << QObject::tr("Nichts zu beheben.") << '\n';
+    else if (left == 0)
+        m_out << QObject::tr("%1 behoben.").arg(countedNoun(m_done, QObject::tr("Befund"), QObject::tr("Befunde")))
+              << '\n';
+    else
+        m_out << QObject::tr("%1 behoben, %2 nicht behoben (--check zeigt sie).").arg(m_done).arg(left) << '\n';
+    return ok && left == 0;
 }
 
 // A check that could not read every row does not know which copies the
@@ -77,12 +86,13 @@ bool CollectionRepair::mayChange(const CheckReport& report)
 {
     QString reason;
     if (report.integrity != "ok")
-        reason = QObject::tr("Die Datenbank ist beschädigt: %1").arg(escaped(report.integrity));
+        reason = QObject::tr("Die Datenbank ist beschädigt. SQLite meldet:\n%1")
+                     .arg(CheckReportText::shortened(report.integrity).chopped(1));
     else if (!report.readErrors.isEmpty())
         reason = QObject::tr("Die Datenbank kann nicht vollständig gelesen werden: %1")
                      .arg(escaped(report.readErrors.constFirst()));
     if (!reason.isEmpty()) {
-        m_out << reason << '\n' << QObject::tr("Nichts geändert.") << ' ' << snapshotHint() << '\n';
+        m_out << reason << '\n' << QObject::tr("Nichts geändert.") << '\n' << RestoreAdvice::text();
         return false;
     }
     const QFileInfo orphans(orphanFolder());
@@ -96,55 +106,35 @@ bool CollectionRepair::mayChange(const CheckReport& report)
     return true;
 }
 
-QString CollectionRepair::snapshotHint() const
-{
-    const QStringList newest = SessionSnapshot::newest(NamedSnapshots);
-    if (newest.isEmpty())
-        return QObject::tr("Keine Sicherung der Datenbank in %1.").arg(SessionSnapshot::folder());
-    return QObject::tr("Die neuesten Sicherungen der Datenbank: %1").arg(escaped(newest.join(", ")));
-}
-
-// Only into a real folder right below ./Data/Pictures: the path comes from
-// the database and must not make the repair write anywhere else, through a
-// link neither.
-bool CollectionRepair::isCopyPath(const QString& path) const
-{
-    const QFileInfo info(path);
-    return info.dir().dirName() != CollectionCheck::orphanFolderName() && PicturesRoot::holds(path);
-}
-
 bool CollectionRepair::remakeCopy(const Finding& missing)
 {
     QSqlQuery row(m_db);
     row.prepare(SelectOriginal);
     row.bindValue(":id", missing.id);
     if (!row.exec() || !row.next()) {
-        m_out << QObject::tr("Fehler: Bild %1 kann nicht gelesen werden: %2")
-                     .arg(missing.id)
-                     .arg(escaped(row.lastError().text()))
+        m_out << QObject::tr("Fehler: das Bild zu %1 kann nicht gelesen werden: %2")
+                     .arg(escaped(missing.path), escaped(row.lastError().text()))
               << '\n';
         return false;
     }
     const QString original = row.value(0).toString();
-    if (!isCopyPath(missing.path)) {
-        m_out << QObject::tr("Nicht behoben: Kopie von Bild %1 fehlt, %2 liegt nicht in einem Ordner von %3")
-                     .arg(missing.id)
-                     .arg(escaped(missing.path), PicturesRoot::name())
+    const QString copyName = escaped(missing.where.isEmpty() ? missing.path : missing.where);
+    if (original.isEmpty() || !QFileInfo(original).isFile()) {
+        m_out << QObject::tr("Nicht behoben: Kopie von %1 (%2), das Original ist nicht da: %3")
+                     .arg(copyName, escaped(missing.path), escaped(original))
               << '\n';
         return true;
     }
-    if (original.isEmpty() || !QFileInfo(original).isFile()) {
-        m_out << QObject::tr("Nicht behoben: Kopie von Bild %1 fehlt (%2), das Original ist nicht da: %3")
-                     .arg(missing.id)
-                     .arg(escaped(missing.path), escaped(original))
+    if (!CollectionCheck::mayRemake(missing.path, original)) {
+        m_out << QObject::tr("Nicht behoben: Kopie von %1, %2 liegt nicht in einem Ordner von %3")
+                     .arg(copyName, escaped(missing.path), PicturesRoot::name())
               << '\n';
         return true;
     }
     const QImage copy = PictureCopies::fromOriginal(original);
     if (copy.isNull() || !PictureCopies::replace(copy, missing.path)) {
-        m_out << QObject::tr("Fehler: Kopie von Bild %1 kann nicht aus %2 erstellt werden: %3")
-                     .arg(missing.id)
-                     .arg(escaped(original), escaped(missing.path))
+        m_out << QObject::tr("Fehler: Kopie von %1 kann nicht aus %2 erstellt werden: %3")
+                     .arg(copyName, escaped(original), escaped(missing.path))
               << '\n';
         return false;
     }
@@ -156,14 +146,12 @@ bool CollectionRepair::remakeCopy(const Finding& missing)
         update.bindValue(":id", missing.id);
         if (!update.exec()) {
             m_out
-                << QObject::tr("Fehler: Grösse von Bild %1: %2").arg(missing.id).arg(escaped(update.lastError().text()))
+                << QObject::tr("Fehler: Grösse der Kopie von %1: %2").arg(copyName, escaped(update.lastError().text()))
                 << '\n';
             return false;
         }
     }
-    m_out << QObject::tr("Kopie neu erstellt: Bild %1, %2 (aus %3)")
-                 .arg(missing.id)
-                 .arg(escaped(missing.path), escaped(original))
+    m_out << QObject::tr("Kopie neu erstellt: %1, %2 (aus %3)").arg(copyName, escaped(missing.path), escaped(original))
           << '\n';
     ++m_done;
     return true;

@@ -5,8 +5,8 @@
 #include <QSqlDatabase>
 #include <QTextStream>
 
-// Mends what can be mended without losing anything: a missing copy is made
-// again from its original by the import's rules, a copy no row names is
+// Mends what can be mended without losing anything: a missing copy, or one
+// that does not decode, is made again from its original by the import's rules, a copy no row names is
 // moved to ./Data/Pictures/Verwaist/<date>/<folder>/, a setting outside its
 // range gets its fallback. Each step is one rename or one transaction, so a
 // kill leaves the collection as before or as after that step. Nothing is
@@ -16,16 +16,15 @@ class CollectionRepair {
 public:
     CollectionRepair(const QSqlDatabase& db, QTextStream& out);
 
-    // True when every step it tried worked; what it cannot mend is listed.
+    // True when every step it tried worked and nothing found is left; what
+    // it cannot mend is listed.
     bool run();
 
 private:
     bool mayChange(const CheckReport& report);
-    QString snapshotHint() const;
     bool remakeCopy(const Finding& missing);
     bool moveOrphan(const Finding& orphan);
     bool resetSettings(const QList<Finding>& settings);
-    bool isCopyPath(const QString& path) const;
 
     QSqlDatabase m_db;
     QTextStream& m_out;

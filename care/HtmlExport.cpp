@@ -4,6 +4,8 @@
 #include "pictures/ImageFile.h"
 #include "pictures/ResolvedPath.h"
 
+#include "care/CountedNoun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +42,7 @@ QString numberKey(const ListedEntry& entry)
 
 QString entryCount(int count)
 {
-    return count == 1 ? QObject::tr("1 Eintrag") : QObject::tr("%1 Einträge").arg(count);
+    return countedNoun(count, QObject::tr("Eintrag"), QObject::tr("Einträge"));
 }
 
 bool linkOrCopy(const QString& from, const QString& to)

@@ -152,6 +152,7 @@ private slots:
     void copyNamedThroughLinkedDataIsNoOrphan();
     void partialReadChangesNothing_data();
     void partialReadChangesNothing();
+    void damagedDatabaseVerdict();
     void otherSpellingKeepsCopy_data();
     void otherSpellingKeepsCopy();
     void reportsEscapeControlCharacters_data();
@@ -197,8 +198,8 @@ void tst_CareContainment::linkedFolderIsReportedAndLeftAlone()
     QVERIFY(paths(report, "orphan_copies").isEmpty());
     const Run text = ravo({ "--check" });
     QCOMPARE(text.status, 1);
-    QVERIFY2(text.out.contains("Bilderordner ist ein Verweis, bleibt unberührt: Ziel " + m_outside->path()
-                 + ", ./Data/Pictures/Folder003"),
+    QVERIFY2(text.out.contains("Bilderordner ist ein Verweis, bleibt unberührt (1): ")
+            && text.out.contains("  ./Data/Pictures/Folder003 – verweist auf " + m_outside->path()),
         qPrintable(text.out));
 
     const Run repair = ravo({ "--repair" });
@@ -309,10 +310,46 @@ void tst_CareContainment::partialReadChangesNothing()
     const Run repair = ravo({ "--repair" });
     QCOMPARE(repair.status, 1);
     QVERIFY2(repair.out.contains("Nichts geändert."), qPrintable(repair.out));
-    QVERIFY2(repair.out.contains("./Data/Sicherung/ravobas-20261201-120000.dat"), qPrintable(repair.out));
+    QVERIFY2(
+        repair.out.contains("ravo-app --restore Data/Sicherung/ravobas-20261201-120000.dat"), qPrintable(repair.out));
     QCOMPARE(filesBelow("./Data/Pictures"), before);
     openExisting();
     QCOMPARE(TestSupport::scalar("SELECT value FROM settings WHERE name = 'BG_COLOR'").toInt(), 9);
+}
+
+// An index that lost rows: the verdict comes first, with the three newest
+// snapshots by their time and the command that restores the newest, then
+// SQLite's own text.
+void tst_CareContainment::damagedDatabaseVerdict()
+{
+    const int entry = freshEntry();
+    for (int i = 0; i < 200; ++i)
+        addPicture(entry, copy(QString("%1-%2.jpg").arg(QString(40, 'x')).arg(i)));
+    TestSupport::closeDatabase();
+    QDir().mkpath("./Data/Sicherung");
+    const QDateTime noon(QDate(2026, 12, 1), QTime(12, 0));
+    for (int day = 1; day <= 4; ++day) {
+        const QString name = QString("./Data/Sicherung/ravobas-2026120%1-120000.dat").arg(day);
+        TestSupport::writeFile(name, "alt");
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadWrite)
+            && file.setFileTime(noon.addDays(day - 1), QFileDevice::FileModificationTime));
+    }
+    damageFirstLeaf("idx_loc_picture_entry", false);
+    if (QTest::currentTestFailed())
+        return;
+
+    const Run run = ravo({ "--check" });
+    QCOMPARE(run.status, 1);
+    QVERIFY2(
+        run.out.startsWith("Datenbank beschädigt: SQLite findet Fehler in ./Data/ravobas.dat."), qPrintable(run.out));
+    for (int day = 2; day <= 4; ++day)
+        QVERIFY2(run.out.contains(QString("  ravobas-2026120%1-120000.dat vom 0%1.12.2026, 12:00\n").arg(day)),
+            qPrintable(run.out));
+    QVERIFY2(!run.out.contains("ravobas-20261201"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("ravo-app --restore Data/Sicherung/ravobas-20261204-120000.dat\n"), qPrintable(run.out));
+    QVERIFY2(
+        run.out.contains("SQLite meldet:\n  row 1 missing from index idx_loc_picture_entry\n"), qPrintable(run.out));
 }
 
 void tst_CareContainment::otherSpellingKeepsCopy_data()
@@ -360,16 +397,16 @@ void tst_CareContainment::reportsEscapeControlCharacters()
     QFETCH(QStringList, arguments);
     const int entry = freshEntry();
     addPicture(entry, "./Data/Pictures/Folder001/\x1b[2J\x1b]0;weg\x07.jpg", "/nirgends/x.jpg");
-    copy("a.jpg\nKeine Befunde", "Folder002");
+    copy("a.jpg\nSammlung: keine Befunde", "Folder002");
     TestSupport::closeDatabase();
 
     const Run run = ravo(arguments);
     for (const char control : { '\x1b', '\x07' })
         QVERIFY2(!run.out.contains(QChar(control)), qPrintable(run.out.toUtf8().toPercentEncoding()));
     QVERIFY2(run.out.contains("Folder001/\\x1b[2J\\x1b]0;weg\\x07.jpg"), qPrintable(run.out));
-    QVERIFY2(run.out.contains("a.jpg\\x0aKeine Befunde"), qPrintable(run.out));
+    QVERIFY2(run.out.contains("a.jpg\\x0aSammlung: keine Befunde"), qPrintable(run.out));
     for (const QString& line : run.out.split('\n'))
-        QVERIFY2(!line.startsWith("Keine Befunde"), qPrintable(run.out));
+        QVERIFY2(!line.startsWith("Sammlung: keine Befunde"), qPrintable(run.out));
 }
 
 // A settings row that cannot be written: the repair names the failure,

@@ -160,10 +160,10 @@ void tst_CommandLine::checkCleanCollection()
     }
     const Run run = ravo({ "--check" });
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.out.startsWith("Keine Befunde, Datenbank in Ordnung."), qPrintable(run.out));
+    QVERIFY2(run.out.startsWith("Datenbank: in Ordnung.\nSammlung: keine Befunde."), qPrintable(run.out));
     const QJsonObject report = checkJson();
     QCOMPARE(report.value("integrity").toString(), QString("ok"));
-    QCOMPARE(report.size(), 15);
+    QCOMPARE(report.size(), 18);
     for (const QString& key : report.keys())
         if (key != "integrity")
             QVERIFY2(report.value(key).toArray().isEmpty(), qPrintable(key));
@@ -192,9 +192,10 @@ void tst_CommandLine::checkFindsOneOfEachKind()
     }
     const Run text = ravo({ "--check" });
     QCOMPARE(text.status, 1);
-    QVERIFY2(text.out.startsWith("11 Befunde, Datenbank in Ordnung."), qPrintable(text.out));
-    QVERIFY2(
-        text.out.contains("Kopie fehlt: Zeile " + QString::number(missingCopy) + ", ./Data/Pictures/Folder001/weg.jpg"),
+    QVERIFY2(text.out.startsWith("Datenbank: in Ordnung.\nSammlung: 11 Befunde."), qPrintable(text.out));
+    QVERIFY2(text.out.contains("Kopie fehlt (1): ")
+            && text.out.contains("Nummer 101 001-2, 07.03.2011, Köln, Hbf: "
+                                 "./Data/Pictures/Folder001/weg.jpg"),
         qPrintable(text.out));
 
     const QJsonObject report = checkJson();
@@ -223,9 +224,11 @@ void tst_CommandLine::checkFindsOneOfEachKind()
         QCOMPARE(items.first().value("id").toInt(-1), kind.id);
         QCOMPARE(items.first().value("path").toString(), kind.path);
     }
-    QCOMPARE(list(report, "bad_dates").first().value("locseendate").toString(), QString("2012-13-45"));
+    QCOMPARE(list(report, "bad_dates").first().value("column").toString(), QString("locseendate"));
+    QCOMPARE(list(report, "bad_dates").first().value("value").toString(), QString("2012-13-45"));
     QCOMPARE(list(report, "duplicate_originals").first().value("same_as").toInt(), missingCopy);
-    QCOMPARE(list(report, "bad_settings").first().value("BG_COLOR").toInt(), 9);
+    QCOMPARE(list(report, "bad_settings").first().value("name").toString(), QString("BG_COLOR"));
+    QCOMPARE(list(report, "bad_settings").first().value("value").toInt(), 9);
 }
 
 void tst_CommandLine::repairMendsWithoutLoss()
@@ -242,7 +245,7 @@ void tst_CommandLine::repairMendsWithoutLoss()
     }
     const QByteArray orphan = TestSupport::readFile("./Data/Pictures/Folder002/niemand.jpg");
     const Run run = ravo({ "--repair" });
-    QCOMPARE(run.status, 0);
+    QCOMPARE(run.status, 1);
     QVERIFY2(run.out.contains("4 behoben, 2 nicht behoben"), qPrintable(run.out));
 
     const QImage remade("./Data/Pictures/Folder001/weg.jpg");

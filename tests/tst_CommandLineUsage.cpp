@@ -140,7 +140,7 @@ void tst_CommandLineUsage::toolkitArgumentsBesideACareOption()
     prepareCollection();
     const Run run = ravo(arguments);
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.out.startsWith("Keine Befunde, Datenbank in Ordnung."), qPrintable(run.out + run.err));
+    QVERIFY2(run.out.startsWith("Datenbank: in Ordnung.\nSammlung: keine Befunde."), qPrintable(run.out + run.err));
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLineUsage)

@@ -113,7 +113,7 @@ void tst_DebPackage::runsFromThePackage()
 
     const Run clean = run(m_launcher, { QDir(work.path()).filePath("Lokfotos"), "--check" });
     QVERIFY2(clean.status == 0, qPrintable(clean.out + clean.err));
-    QVERIFY2(clean.out.startsWith("Keine Befunde"), qPrintable(clean.out));
+    QVERIFY2(clean.out.startsWith("Datenbank: in Ordnung.\nSammlung: keine Befunde."), qPrintable(clean.out));
     TestSupport::writeImage(QDir(work.path()).filePath("Lokfotos/Data/Pictures/Folder001/niemand.jpg"), 40, 30);
     const Run found = run(m_launcher, { QDir(work.path()).filePath("Lokfotos"), "--check" });
     QCOMPARE(found.status, 1);

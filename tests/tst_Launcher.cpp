@@ -162,7 +162,7 @@ void tst_Launcher::menuOpensTheLastWindowsFolder()
     QCOMPARE(entry.value("Desktop Entry/Exec").toString(), "ravo-app");
     const Run menu = run({ "--check" });
     QVERIFY2(menu.status == 0, qPrintable(menu.out + menu.err));
-    QVERIFY2(menu.out.startsWith("Keine Befunde"), qPrintable(menu.out));
+    QVERIFY2(menu.out.startsWith("Datenbank: in Ordnung.\nSammlung: keine Befunde."), qPrintable(menu.out));
 }
 
 // A dock matches a window to its entry by the entry's name (Wayland) or
