@@ -9,22 +9,20 @@ namespace {
 const char* PicturesRoot = "./Data/Pictures";
 }
 
-QString PictureFolderStore::currentFolder()
+PictureFolderStore::PictureFolderStore()
 {
-    if (!m_chosen)
-        chooseFolder();
+    chooseFolder();
+}
+
+QString PictureFolderStore::currentFolder() const
+{
     return m_currentFolder;
 }
 
-// Group-picture copies count down as well, also those stored before the
-// first folder was needed. Until then a new choice would only scan what the
-// first need scans anyway, so it waits for that need.
+// Group-picture copies count down as well.
 void PictureFolderStore::pictureStored(bool written)
 {
-    if (!written || --m_countdown > 0)
-        return;
-    m_countdown = StoresPerChoice;
-    if (m_chosen)
+    if (written && --m_countdown == 0)
         chooseFolder();
 }
 
@@ -52,7 +50,7 @@ QString PictureFolderStore::folderName(int number)
 
 void PictureFolderStore::chooseFolder()
 {
-    m_chosen = true;
+    m_countdown = StoresPerChoice;
     m_total = scanFolders();
     const int folders = m_folderNames.size();
     m_capacity = folderCapacity(folders);

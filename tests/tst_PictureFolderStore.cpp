@@ -22,6 +22,8 @@ private slots:
     void folderName();
     void choice_data();
     void choice();
+    void choiceIsMadeAtConstruction_data();
+    void choiceIsMadeAtConstruction();
     void everyTenthStoreChoosesAgain();
     void grownFoldersAreFilledNext();
     void thousandthFolderIsNotPadded();
@@ -170,6 +172,41 @@ void tst_PictureFolderStore::choice()
 
     QCOMPARE(store.currentFolder(), current);
     QCOMPARE(folders(), expectedFolders);
+}
+
+void tst_PictureFolderStore::choiceIsMadeAtConstruction_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("removedFromFirst");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("madeFolders");
+
+    QTest::newRow("grown collection gets its folders at the start")
+        << 200 << 199 << 0 << "Folder003" << QStringList({ "Folder003", "Folder004" });
+    QTest::newRow("deletion after the start changes nothing") << 46 << 45 << 5 << "Folder002" << QStringList();
+}
+
+// Nothing is asked of the store before the folders are looked at and
+// files are removed from the first.
+void tst_PictureFolderStore::choiceIsMadeAtConstruction()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(int, removedFromFirst);
+    QFETCH(QString, current);
+    QFETCH(QStringList, madeFolders);
+    addFiles("Folder001", first);
+    addFiles("Folder002", second);
+    QStringList expectedFolders = folders() + madeFolders;
+    expectedFolders.sort();
+
+    PictureFolderStore store;
+
+    QCOMPARE(folders(), expectedFolders);
+    for (int i = 0; i < removedFromFirst; ++i)
+        QVERIFY(QFile::remove(QString("%1/Folder001/%2.jpg").arg(Root).arg(i)));
+    QCOMPARE(store.currentFolder(), current);
 }
 
 void tst_PictureFolderStore::everyTenthStoreChoosesAgain()
