@@ -14,13 +14,11 @@
 #include "ui/scene/PictureScrollList.h"
 #include "ui/scene/TilePicture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QImageWriter>
 #include <QPushButton>
 #include <QSqlField>
 #include <QTableView>
@@ -173,24 +171,7 @@ QByteArray claimingFrame(const QSize& size, int sampling)
 {
     QImage grey(16, 16, QImage::Format_Grayscale8);
     grey.fill(128);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    if (!writer.write(grey))
-        return QByteArray();
-    QByteArray jpeg = buffer.data();
-    int at = 2;
-    while (at + 4 < jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) != 0xC2)
-        at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
-    if (at + 12 >= jpeg.size() || uchar(jpeg[at + 1]) != 0xC2 || jpeg[at + 9] != 1)
-        return QByteArray();
-    jpeg[at + 5] = char(size.height() >> 8);
-    jpeg[at + 6] = char(size.height() & 0xFF);
-    jpeg[at + 7] = char(size.width() >> 8);
-    jpeg[at + 8] = char(size.width() & 0xFF);
-    jpeg[at + 11] = char(sampling);
-    return jpeg;
+    return TestSupport::claimingProgressiveJpeg(grey, size, { sampling });
 }
 
 QSqlRecord pictureRecord(const QString& copy)

@@ -50,6 +50,12 @@ QStringList column(const QString& sql);
 // A JPEG or PNG with some texture, written to path.
 QImage writeImage(const QString& path, int width, int height, const char* format = "JPEG");
 
+// image as a progressive JPEG whose frame header is rewritten to claim size
+// and, for each component in order, the sampling factors (horizontal << 4 |
+// vertical); empty when its components are not as many. The decoder fills
+// in the data the claim lacks.
+QByteArray claimingProgressiveJpeg(const QImage& image, const QSize& size, const QList<int>& sampling);
+
 }
 
 // Records what the storage layer tells the user and answers confirmations.
