@@ -506,7 +506,8 @@ void tst_HostileImages::groupFormPreview_data()
     hostileFiles();
 }
 
-// The group form treats a picture it cannot decode like a missing one.
+// As in the entry form: a picture that opens but does not decode leaves
+// the preview empty without a box; what is no file is told as a missing one.
 void tst_HostileImages::groupFormPreview()
 {
     QFETCH(QString, file);
@@ -519,13 +520,14 @@ void tst_HostileImages::groupFormPreview()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(clickRow(table(&form), "Dampf"));
     ModalAnswerer answerer;
-    if (!readable)
+    if (isSpecial(file))
         answerer.press("OK");
     QVERIFY(clickButton(&form, "Bild zeigen"));
     QVERIFY(answerer.waitUntilAnswered());
 
+    QCOMPARE(answerer.seen.size(), isSpecial(file) ? 1 : 0);
     QCOMPARE(shownSizes(previewPixmaps(&form)), readable ? QList<QSize>({ fitted(header, 400, 400) }) : QList<QSize>());
-    if (!readable) {
+    if (isSpecial(file)) {
         QCOMPARE(answerer.seen.value(0).title, QString("File-Info"));
         QCOMPARE(answerer.seen.value(0).text, QString("Die Datei konnte nicht gefunden werden!"));
     }
