@@ -146,11 +146,21 @@ void tst_PictureFolderStore::choice_data()
         << QStringList({ "Folder002=1" })
         << QStringList({ "Folder001/sub/", "Folder001/sub2/", "Folder001/.a.jpg", "Folder001/.b.jpg" }) << "Folder001"
         << none;
+    QTest::newRow("links to files counted")
+        << QStringList({ "Folder002=1", "AuxFolder=2" })
+        << QStringList({ "Folder001/a.jpg->../AuxFolder/0.jpg", "Folder001/b.jpg->../AuxFolder/1.jpg" }) << "Folder002"
+        << none;
+    QTest::newRow("links to folders, broken and hidden links not counted")
+        << QStringList({ "Folder002=1", "AuxFolder=1" })
+        << QStringList({ "Folder001/sub->../AuxFolder", "Folder001/gone.jpg->../AuxFolder/gone.jpg",
+               "Folder001/.a.jpg->../AuxFolder/0.jpg" })
+        << "Folder001" << none;
     QTest::newRow("scan order ignores letter case") << QStringList({ "Folder001=1", "Folder002=1" })
                                                     << QStringList({ "FolderC/", "Folderb/" }) << "Folderb" << none;
 }
 
-// fileCounts: "folder=count" plain files; extraPaths: folders ending in '/', else empty files.
+// fileCounts: "folder=count" plain files; extraPaths: folders ending in '/',
+// "link->target" symbolic links, else empty files.
 void tst_PictureFolderStore::choice()
 {
     QFETCH(QStringList, fileCounts);
@@ -163,7 +173,10 @@ void tst_PictureFolderStore::choice()
     }
     for (const QString& path : extraPaths) {
         QFile file(Root + "/" + path);
-        QVERIFY(path.endsWith('/') ? QDir(Root).mkpath(path) : file.open(QIODevice::WriteOnly));
+        if (path.contains("->"))
+            QVERIFY(QFile::link(path.section("->", 1), Root + "/" + path.section("->", 0, 0)));
+        else
+            QVERIFY(path.endsWith('/') ? QDir(Root).mkpath(path) : file.open(QIODevice::WriteOnly));
     }
     QStringList expectedFolders = folders() + madeFolders;
     expectedFolders.sort();
