@@ -37,13 +37,29 @@ const int MaxJpegScans = 32;
 // multi-scan image.
 const int CoefficientBytesPerBlock = 128;
 
-// True when the reader found one of formats in the data; the allocation
-// limit is in force before any decoder runs.
+// What one decode may cost: the pixels of the picture in the file, the
+// bytes of each image the toolkit allocates for it, and the bytes of
+// libjpeg's whole-image buffer.
+struct Limits {
+    qint64 sourcePixels;
+    qint64 decodedBytes;
+    qint64 coefficientBytes;
+};
+const Limits ReadLimits { MaxJpegSourcePixels, LimitBytes, LimitBytes };
+// A chosen photo at 16 bits per channel if its file has them, and the
+// coefficients of three components at full resolution, which covers the
+// sampling of every camera and image editor.
+const Limits PhotoLimits { MaxPhotoPixels, MaxPhotoPixels * 8, MaxPhotoPixels / 64 * 3 * CoefficientBytesPerBlock };
+
+// True when the reader found one of formats in the data; the toolkit's
+// allocation limit, the largest any read allows, is in force before any
+// decoder runs. Each read checks its own limits before it decodes.
 bool startReader(QImageReader& reader, std::initializer_list<const char*> formats)
 {
     // The limit is one value for the whole process and tiles are decoded on
     // several threads: set once, before the first decoder runs.
-    static const bool limited = (QImageReader::setAllocationLimit(AllocationLimitMB), true);
+    static const bool limited
+        = (QImageReader::setAllocationLimit(int((PhotoLimits.decodedBytes + (1 << 20) - 1) >> 20)), true);
     Q_UNUSED(limited);
     if (!reader.canRead())
         return false;
@@ -90,10 +106,16 @@ QSize uprightSize(QImageReader& reader)
     return turnsSideways(reader) ? stored.transposed() : stored;
 }
 
-// Within the allocation limit at 32 bits per pixel, as the toolkit counts.
-bool fitsLimit(const QSize& size)
+// The depth the toolkit decodes the file at, and at least 32 bits per
+// pixel, to which scaling converts.
+int decodedBits(QImageReader& reader)
 {
-    return qint64(size.width()) * size.height() * 4 <= LimitBytes;
+    return qMax(32, int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel()));
+}
+
+bool fitsLimit(const QSize& size, int bitsPerPixel, const Limits& limits)
+{
+    return qint64(size.width()) * size.height() * bitsPerPixel / 8 <= limits.decodedBytes;
 }
 
 // What the markers of a JPEG tell about its decoding, found by walking
@@ -191,13 +213,13 @@ JpegLayout jpegLayout(const QByteArray& data)
 // Refuses what would make libjpeg allocate or work without bound, and a
 // JPEG cut off before its end marker, which libjpeg would only warn about
 // and fill with grey.
-bool isDecodableJpeg(const QByteArray& data)
+bool isDecodableJpeg(const QByteArray& data, const Limits& limits)
 {
     const JpegLayout layout = jpegLayout(data);
-    if (!layout.complete || layout.scans > MaxJpegScans || layout.pixels > MaxJpegSourcePixels)
+    if (!layout.complete || layout.scans > MaxJpegScans || layout.pixels > limits.sourcePixels)
         return false;
     const bool wholeImageBuffered = layout.progressive || layout.scans > 1;
-    return !wholeImageBuffered || layout.blocks * CoefficientBytesPerBlock <= LimitBytes;
+    return !wholeImageBuffered || layout.blocks * CoefficientBytesPerBlock <= limits.coefficientBytes;
 }
 
 std::function<void(const QString&)>& beforeReadHook()
@@ -258,7 +280,8 @@ QSize jpegReduction(const QSize& source, const QSize& least)
 
 // The one decode: scaleFor(isJpeg, source size) gives the size the decoder
 // is asked for, or an invalid size for none.
-QImage decode(const QByteArray& data, const std::function<QSize(bool, const QSize&)>& scaleFor, QSize* sourceSize)
+QImage decode(const QByteArray& data, const Limits& limits, const std::function<QSize(bool, const QSize&)>& scaleFor,
+    QSize* sourceSize)
 {
     QBuffer buffer;
     buffer.setData(data);
@@ -271,35 +294,38 @@ QImage decode(const QByteArray& data, const std::function<QSize(bool, const QSiz
     const bool turned = turnsSideways(reader);
     const QSize source = uprightSize(reader);
     const bool jpeg = reader.format() == "jpeg";
-    if (source.isEmpty() || (jpeg && !isDecodableJpeg(data)))
+    if (source.isEmpty())
         return QImage();
-    const QSize scaled = scaleFor(jpeg, source);
-    if (scaled.isValid()) {
-        // The toolkit scales other formats after a full decode, with an
-        // allocation of its own that the limit does not cover.
-        if (!fitsLimit(scaled))
-            return QImage();
-        // The decoder scales the stored picture; it is turned afterwards.
-        reader.setScaledSize(turned ? scaled.transposed() : scaled);
-    }
     if (sourceSize)
         *sourceSize = source;
+    if (qint64(source.width()) * source.height() > limits.sourcePixels || (jpeg && !isDecodableJpeg(data, limits)))
+        return QImage();
+    const QSize scaled = scaleFor(jpeg, source);
+    // The toolkit scales other formats after a full decode, with an
+    // allocation of its own.
+    const QSize decoded = jpeg && scaled.isValid() ? scaled : source;
+    const int bits = decodedBits(reader);
+    if (!fitsLimit(decoded, bits, limits) || (scaled.isValid() && !fitsLimit(scaled, bits, limits)))
+        return QImage();
+    // The decoder scales the stored picture; it is turned afterwards.
+    if (scaled.isValid())
+        reader.setScaledSize(turned ? scaled.transposed() : scaled);
     return reader.read();
 }
 
 QImage readData(const QByteArray& data, const QSize& scaledSize)
 {
     return decode(
-        data, [scaledSize](bool, const QSize&) { return scaledSize; }, nullptr);
+        data, ReadLimits, [scaledSize](bool, const QSize&) { return scaledSize; }, nullptr);
 }
 
-QImage readReducedData(
-    const QByteArray& data, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
+QImage readReducedData(const QByteArray& data, const Limits& limits,
+    const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
 {
     const auto reduction = [&leastSizeFor](bool jpeg, const QSize& source) {
         return jpeg ? jpegReduction(source, leastSizeFor(source)) : QSize();
     };
-    return decode(data, reduction, sourceSize);
+    return decode(data, limits, reduction, sourceSize);
 }
 
 }
@@ -344,12 +370,25 @@ QImage readReduced(const QString& path, const std::function<QSize(const QSize&)>
     QByteArray contents;
     if (!readContents(path, contents))
         return QImage();
-    return readReducedData(contents, leastSizeFor, sourceSize);
+    return readReducedData(contents, ReadLimits, leastSizeFor, sourceSize);
 }
 
 QImage readReduced(QIODevice* device, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
 {
-    return readReducedData(device->readAll(), leastSizeFor, sourceSize);
+    return readReducedData(device->readAll(), ReadLimits, leastSizeFor, sourceSize);
+}
+
+QImage readPhoto(const QString& path, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize)
+{
+    QByteArray contents;
+    if (!readContents(path, contents))
+        return QImage();
+    return readReducedData(contents, PhotoLimits, leastSizeFor, sourceSize);
+}
+
+bool isTooLargePhoto(const QSize& size)
+{
+    return qint64(size.width()) * size.height() > MaxPhotoPixels;
 }
 
 QIcon icon(const QString& path)
@@ -378,6 +417,8 @@ QIcon icon(QIODevice* device)
     if (!startReader(reader, IconFormats))
         return result;
     for (int index = 0; index < MaxIconImages; ++index) {
+        if (!fitsLimit(reader.size(), 32, ReadLimits))
+            break;
         const QImage image = reader.read();
         if (!image.isNull())
             result.addPixmap(QPixmap::fromImage(image));

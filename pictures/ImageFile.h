@@ -20,13 +20,19 @@ class QIODevice;
 // size below is that of the upright picture.
 namespace ImageFile {
 
-// Upper bound for one decoded image, in megabytes, counted at 32 bits per
-// pixel whatever the file's depth, since scaling converts to that: 8192 x
-// 8192 pixels, a PNG photo of a 64-megapixel camera. JPEG photos are
-// decoded reduced, so a larger camera's JPEG still fits. A JPEG is also
+// Upper bound for one decoded image of every read but readPhoto(), in
+// megabytes, counted at the file's depth and at least 32 bits per pixel,
+// since scaling converts to that: 8192 x 8192 pixels, a PNG photo of a
+// 64-megapixel camera. JPEG photos are decoded reduced, so a larger
+// camera's JPEG still fits. A JPEG is also
 // refused when libjpeg itself would need more than this for its
 // coefficients, or more than 32 scans or 16384 x 16384 pixels of work.
 inline constexpr int AllocationLimitMB = 256;
+
+// The largest photo readPhoto() takes, whatever its format and depth. A
+// PNG cannot be decoded reduced: one this large takes 400 MB decoded, 800
+// MB at 16 bits per channel.
+inline constexpr qint64 MaxPhotoPixels = 100'000'000;
 
 // The size stored in the file's header, without decoding; invalid when the
 // file cannot be read as an image.
@@ -50,6 +56,16 @@ QImage readReduced(
     const QString& path, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize = nullptr);
 QImage readReduced(
     QIODevice* device, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize = nullptr);
+
+// A photo the user chooses for the collection, decoded as readReduced()
+// does but within MaxPhotoPixels instead of the bounds above. sourceSize,
+// when given, receives the size in the header whenever the header can be
+// read, also for a photo refused as too large.
+QImage readPhoto(
+    const QString& path, const std::function<QSize(const QSize&)>& leastSizeFor, QSize* sourceSize = nullptr);
+
+// True for a size beyond what readPhoto() takes.
+bool isTooLargePhoto(const QSize& size);
 
 // A window icon with every size an ICO (or PNG) file holds; null when the
 // file cannot be read.

@@ -71,7 +71,7 @@ QSize PictureCopies::sizeFor(const QSize& source)
 QImage PictureCopies::fromOriginal(const QString& sourcePath)
 {
     QSize source;
-    const QImage decoded = ImageFile::readReduced(sourcePath, sizeFor, &source);
+    const QImage decoded = ImageFile::readPhoto(sourcePath, sizeFor, &source);
     if (decoded.isNull())
         return decoded;
     return decoded.scaled(sizeFor(source), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

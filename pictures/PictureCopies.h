@@ -29,8 +29,8 @@ public:
     // toolkit's aspect-keeping fit into them, which works in integers (4000
     // x 3000 gives 666 x 500).
     static QSize sizeFor(const QSize& source);
-    // The copy of the file at sourcePath, ready to write; null when the
-    // file cannot be read as an image.
+    // The copy of the file at sourcePath, ready to write, from any photo
+    // the picture form takes; null when the file cannot be read as one.
     static QImage fromOriginal(const QString& sourcePath);
 
     // Year to millisecond, each without padding: 7 March 2011, 09:05:03.045

@@ -1,30 +1,31 @@
 #include "pictures/PictureFolderStore.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 const char* PicturesRoot = "./Data/Pictures";
 }
 
-QString PictureFolderStore::currentFolder()
+PictureFolderStore::PictureFolderStore()
 {
-    if (!m_chosen)
-        chooseFolder();
+    chooseFolder();
+}
+
+QString PictureFolderStore::currentFolder() const
+{
     return m_currentFolder;
 }
 
-// Group-picture copies count down as well, also those stored before the
-// first folder was needed. Until then a new choice would only scan what the
-// first need scans anyway, so it waits for that need.
+// Group-picture copies count down as well.
 void PictureFolderStore::pictureStored(bool written)
 {
-    if (!written || --m_countdown > 0)
-        return;
-    m_countdown = StoresPerChoice;
-    if (m_chosen)
+    if (written && --m_countdown == 0)
         chooseFolder();
 }
 
@@ -52,7 +53,7 @@ QString PictureFolderStore::folderName(int number)
 
 void PictureFolderStore::chooseFolder()
 {
-    m_chosen = true;
+    m_countdown = StoresPerChoice;
     m_total = scanFolders();
     const int folders = m_folderNames.size();
     m_capacity = folderCapacity(folders);
@@ -71,13 +72,32 @@ void PictureFolderStore::chooseFolder()
     makeFolder(folders + 2);
 }
 
-// Counting without building and sorting a list of names: a folder holds
-// hundreds of copies and every start scans them all.
+// The plain files that QDir::Files lists, hidden ones left out, counted
+// from the directory's own entries: a folder holds hundreds of copies and
+// every start scans them all, where a file information each costs a large
+// collection tens of milliseconds. Only a link, or an entry whose type the
+// file system does not tell, is looked up.
 static int countFiles(const QString& path)
 {
+    const QByteArray folder = QFile::encodeName(path);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return 0;
     int files = 0;
-    for (QDirIterator it(path, QDir::Files); it.hasNext(); it.next())
-        ++files;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        if (entry->d_type == DT_REG) {
+            ++files;
+            continue;
+        }
+        if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+            ++files;
+    }
+    ::closedir(dir);
     return files;
 }
 

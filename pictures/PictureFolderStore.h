@@ -8,11 +8,12 @@
 // entry-picture copies, and adds folders in pairs as the collection grows.
 class PictureFolderStore {
 public:
-    // The folders are scanned when a folder is first asked for, not at
-    // start-up: a large collection has tens of thousands of copies to count.
-    PictureFolderStore() = default;
+    // Scans the folders and makes the first choice, so that the folders a
+    // grown collection needs are there from the start and the counts are
+    // those of the start.
+    PictureFolderStore();
 
-    QString currentFolder();
+    QString currentFolder() const;
     void pictureStored(bool written);
 
     static int folderCapacity(int folders);
@@ -26,9 +27,7 @@ private:
     static constexpr int StoresPerChoice = 10;
 
     int m_capacity = 0;
-    // Counts from start-up, as if the folders had been scanned then.
-    int m_countdown = StoresPerChoice;
-    bool m_chosen = false;
+    int m_countdown = 0;
     int m_total = 0;
     QString m_currentFolder;
     QStringList m_folderNames;

@@ -73,8 +73,8 @@ QStringList missingTableStatements(const QStringList& present)
 
 // Each holds only the rows its WHERE names, so that the start picture and
 // the picture count need not match the pattern against every row.
-const char* EntryCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry_copies ON loc_picture (id) "
-                               "WHERE pictAuxPath IS NULL OR pictAuxPath NOT LIKE '%AuxFolder%'";
+const char* EntryCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry_pictures ON loc_picture (id) "
+                               "WHERE pictAuxPath NOT LIKE '%AuxFolder%'";
 const char* OtherCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_other_copies ON loc_picture (id) "
                                "WHERE pictAuxPath LIKE '%AuxFolder%'";
 
@@ -83,7 +83,8 @@ const char* OtherCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_other
 // view, the ids of the entry pictures in their order and the few copies the
 // picture count leaves out (group pictures, rows without a path). Added to
 // any file at open; a file with them stays readable by a build that never
-// made them.
+// made them. The entry pictures' index of earlier builds also held the rows
+// without a path; it is dropped, since it no longer serves the start view.
 const char* const IndexStatements[]
     = { "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry ON loc_picture (locpictureid)",
           "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_date ON loc_seen (locseenid, locseendate)",
@@ -91,7 +92,7 @@ const char* const IndexStatements[]
           "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_place ON loc_seen (locseenid, ort, locseendate)",
           // Whether another row still names a copy, asked before it is removed.
           "CREATE INDEX IF NOT EXISTS idx_loc_picture_copy ON loc_picture (pictAuxPath)", EntryCopiesIndex,
-          OtherCopiesIndex };
+          OtherCopiesIndex, "DROP INDEX IF EXISTS idx_loc_picture_entry_copies" };
 
 // Within the caller's transaction: on a new file one sync to disk for all.
 // A file without tables, or one another program is writing (each statement

@@ -92,11 +92,12 @@ QVariant quotedId(int id)
 const char* ModelsQuery = "SELECT * FROM loc_model ";
 const char* SelectEntry = "SELECT * FROM loc_seen WHERE id = :id";
 const char* SelectPicturesOfEntry = "SELECT * FROM loc_picture WHERE locpictureid = :id";
-// A row without a copy path is an entry picture whose copy cannot be read,
-// not a group picture.
-const char* EntryPicturesFilter = "(pictAuxPath IS NULL OR pictAuxPath NOT LIKE '%AuxFolder%')";
-// The rows that filter leaves out, counted over their own small index.
-const char* LeftOutPicturesCount = "(SELECT COUNT(*) FROM loc_picture WHERE pictAuxPath LIKE '%AuxFolder%')";
+// A row without a copy path matches no pattern, so it is neither counted
+// nor chosen as the start picture; its tile shows it as unreadable.
+const char* EntryPicturesFilter = "pictAuxPath NOT LIKE '%AuxFolder%'";
+// The rows that filter leaves out, each kind counted over a small index.
+const char* LeftOutPicturesCount = "(SELECT COUNT(*) FROM loc_picture WHERE pictAuxPath LIKE '%AuxFolder%') + "
+                                   "(SELECT COUNT(*) FROM loc_picture WHERE pictAuxPath IS NULL)";
 
 }
 

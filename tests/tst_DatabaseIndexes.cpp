@@ -69,8 +69,8 @@ void writeOnOwnConnection(const QStringList& statements)
     QSqlDatabase::removeDatabase("other");
 }
 
-// A collection as a build without indexes left it: the five tables and a
-// few rows.
+// A collection as earlier builds left it: the five tables, a few rows, and
+// no index but the one that the start view no longer uses.
 void writeOlderFile()
 {
     writeOnOwnConnection(Database::createStatements() + Database::defaultSettingsStatements()
@@ -79,7 +79,9 @@ void writeOlderFile()
             "INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, locseendate) "
             "VALUES ('460 001', 1, 'Erstfeld', '', '2020-05-01')",
             "INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) "
-            "VALUES ('./Data/Pictures/Folder001/1.jpg', '/home/1.jpg', 500, 750, 1)" }));
+            "VALUES ('./Data/Pictures/Folder001/1.jpg', '/home/1.jpg', 500, 750, 1)",
+            "CREATE INDEX idx_loc_picture_entry_copies ON loc_picture (id) "
+            "WHERE pictAuxPath IS NULL OR pictAuxPath NOT LIKE '%AuxFolder%'" }));
 }
 
 }
@@ -121,10 +123,11 @@ void tst_DatabaseIndexes::pageReadsUseAnIndex_data()
     QTest::newRow("pictures the picture count leaves out")
         << "SELECT COUNT(*) FROM loc_picture WHERE pictAuxPath LIKE '%AuxFolder%'"
         << "idx_loc_picture_other_copies";
+    QTest::newRow("rows without a copy path") << "SELECT COUNT(*) FROM loc_picture WHERE pictAuxPath IS NULL"
+                                              << "idx_loc_picture_copy";
     QTest::newRow("start picture at a position")
-        << "SELECT * FROM loc_picture WHERE (pictAuxPath IS NULL OR pictAuxPath NOT LIKE '%AuxFolder%') ORDER BY id "
-           "LIMIT 1 OFFSET 5"
-        << "idx_loc_picture_entry_copies";
+        << "SELECT * FROM loc_picture WHERE pictAuxPath NOT LIKE '%AuxFolder%' ORDER BY id LIMIT 1 OFFSET 5"
+        << "idx_loc_picture_entry_pictures";
 }
 
 void tst_DatabaseIndexes::pageReadsUseAnIndex()
@@ -144,7 +147,7 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
     const QStringList before = storedTableTexts();
     QCOMPARE(before, Database::createStatements());
     QCOMPARE(indexNames(),
-        QStringList({ "idx_loc_picture_copy", "idx_loc_picture_entry", "idx_loc_picture_entry_copies",
+        QStringList({ "idx_loc_picture_copy", "idx_loc_picture_entry", "idx_loc_picture_entry_pictures",
             "idx_loc_picture_other_copies", "idx_loc_seen_series_date", "idx_loc_seen_series_number",
             "idx_loc_seen_series_place" }));
     QVERIFY(m_prompt->messages.isEmpty());

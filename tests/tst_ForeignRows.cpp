@@ -98,28 +98,31 @@ void tst_ForeignRows::entryWithoutAValidIdOpensAsMissing()
 void tst_ForeignRows::pictureWithoutCopyPathIsAnUnreadableCopy_data()
 {
     QTest::addColumn<QVariant>("path");
-    QTest::newRow("empty path") << QVariant(QString(""));
-    QTest::newRow("NULL path") << QVariant(QMetaType(QMetaType::QString));
+    QTest::addColumn<int>("counted");
+    QTest::newRow("empty path") << QVariant(QString("")) << 1;
+    QTest::newRow("NULL path") << QVariant(QMetaType(QMetaType::QString)) << 0;
 }
 
-// Counted and chosen like any entry picture, never drawn, and "Bild zeigen"
-// tells that the copy cannot be found.
+// Never drawn, and "Bild zeigen" tells that the copy cannot be found. An
+// empty path is counted and chosen like any entry picture; a NULL one
+// matches no pattern, so the statistics and the start view leave it out.
 void tst_ForeignRows::pictureWithoutCopyPathIsAnUnreadableCopy()
 {
     QFETCH(QVariant, path);
+    QFETCH(int, counted);
     const int entryId = CollectionFixture::addEntry(m_seriesId, "194 158", "Basel", "fremd", QDate(2020, 5, 1));
     CollectionFixture::insert("INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, "
                               "locpictureid) VALUES (?, '/fotos/a.jpg', 500, 750, ?)",
         { path, entryId });
     LocDataManager* data = LocDataManager::instance();
 
-    QCOMPARE(data->countLocPictures(), 1);
+    QCOMPARE(data->countLocPictures(), counted);
     QCOMPARE(data->countPicturesOfLocseen(entryId), 1);
     QList<QSqlRecord> records;
     const std::optional<PictureSpan> span = data->pictureSpan();
     QVERIFY(span);
     data->getLocPictureAt(0, *span, records);
-    QCOMPARE(records.size(), 1);
+    QCOMPARE(records.size(), counted);
     records.clear();
     data->getPicturesOfLocseen(entryId, records);
     QVERIFY(TilePicture::makeTilePictures(records, 80, entryId).isEmpty());

@@ -14,13 +14,11 @@
 #include "ui/scene/PictureScrollList.h"
 #include "ui/scene/TilePicture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
-#include <QImageWriter>
 #include <QPushButton>
 #include <QSqlField>
 #include <QTableView>
@@ -173,24 +171,7 @@ QByteArray claimingFrame(const QSize& size, int sampling)
 {
     QImage grey(16, 16, QImage::Format_Grayscale8);
     grey.fill(128);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    if (!writer.write(grey))
-        return QByteArray();
-    QByteArray jpeg = buffer.data();
-    int at = 2;
-    while (at + 4 < jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) != 0xC2)
-        at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
-    if (at + 12 >= jpeg.size() || uchar(jpeg[at + 1]) != 0xC2 || jpeg[at + 9] != 1)
-        return QByteArray();
-    jpeg[at + 5] = char(size.height() >> 8);
-    jpeg[at + 6] = char(size.height() & 0xFF);
-    jpeg[at + 7] = char(size.width() >> 8);
-    jpeg[at + 8] = char(size.width() & 0xFF);
-    jpeg[at + 11] = char(sampling);
-    return jpeg;
+    return TestSupport::claimingProgressiveJpeg(grey, size, { sampling });
 }
 
 QSqlRecord pictureRecord(const QString& copy)
@@ -525,7 +506,8 @@ void tst_HostileImages::groupFormPreview_data()
     hostileFiles();
 }
 
-// The group form treats a picture it cannot decode like a missing one.
+// As in the entry form: a picture that opens but does not decode leaves
+// the preview empty without a box; what is no file is told as a missing one.
 void tst_HostileImages::groupFormPreview()
 {
     QFETCH(QString, file);
@@ -538,13 +520,14 @@ void tst_HostileImages::groupFormPreview()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(clickRow(table(&form), "Dampf"));
     ModalAnswerer answerer;
-    if (!readable)
+    if (isSpecial(file))
         answerer.press("OK");
     QVERIFY(clickButton(&form, "Bild zeigen"));
     QVERIFY(answerer.waitUntilAnswered());
 
+    QCOMPARE(answerer.seen.size(), isSpecial(file) ? 1 : 0);
     QCOMPARE(shownSizes(previewPixmaps(&form)), readable ? QList<QSize>({ fitted(header, 400, 400) }) : QList<QSize>());
-    if (!readable) {
+    if (isSpecial(file)) {
         QCOMPARE(answerer.seen.value(0).title, QString("File-Info"));
         QCOMPARE(answerer.seen.value(0).text, QString("Die Datei konnte nicht gefunden werden!"));
     }

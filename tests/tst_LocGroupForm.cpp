@@ -107,8 +107,8 @@ private slots:
     void moveToGroup_data();
     void moveToGroup();
     void enterKeepsTheTypedGroup();
-    void copiesNoRowNamesGo_data();
-    void copiesNoRowNamesGo();
+    void copiesOfUnsavedGroupsGo_data();
+    void copiesOfUnsavedGroupsGo();
     void refreshAsksForTheRowAgain_data();
     void refreshAsksForTheRowAgain();
 
@@ -366,13 +366,16 @@ void tst_LocGroupForm::preview()
 void tst_LocGroupForm::unreadablePicture_data()
 {
     QTest::addColumn<bool>("removed");
-    QTest::newRow("file removed from disk") << true;
-    QTest::newRow("file no longer an image") << false;
+    QTest::addColumn<bool>("told");
+    QTest::newRow("file removed from disk") << true << true;
+    QTest::newRow("file no longer an image") << false << false;
 }
 
+// Only a file that cannot be opened is told; both leave the preview empty.
 void tst_LocGroupForm::unreadablePicture()
 {
     QFETCH(bool, removed);
+    QFETCH(bool, told);
     addGroup("A", writeGroupPicture("a.png", 300, 200));
     const QString broken = writeGroupPicture("b.png", 300, 200);
     addGroup("B", broken);
@@ -395,10 +398,14 @@ void tst_LocGroupForm::unreadablePicture()
     answerer.press("OK");
     QVERIFY(clickRow(table(&form), "B"));
     button(&form, "Bild zeigen")->click();
+    QVERIFY(previewItems(&form).isEmpty());
+    if (!told) {
+        QVERIFY(answerer.seen.isEmpty());
+        return;
+    }
     QVERIFY(answerer.waitUntilAnswered());
     QCOMPARE(answerer.seen.value(0).title, QString("File-Info"));
     QCOMPARE(answerer.seen.value(0).text, MissingFileText);
-    QVERIFY(previewItems(&form).isEmpty());
 }
 
 void tst_LocGroupForm::deleteGroup_data()
@@ -658,7 +665,7 @@ void tst_LocGroupForm::enterKeepsTheTypedGroup()
     QCOMPARE(TestSupport::scalar("SELECT name FROM locomotive").toString(), QString("Ellok"));
 }
 
-void tst_LocGroupForm::copiesNoRowNamesGo_data()
+void tst_LocGroupForm::copiesOfUnsavedGroupsGo_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("way");
@@ -678,15 +685,22 @@ void tst_LocGroupForm::copiesNoRowNamesGo_data()
     QTest::newRow("exchanged") << "exchange"
                                << "Schliessen" << 1;
     QTest::newRow("exchange refused") << "refuse exchange"
-                                      << "close" << 0;
+                                      << "close" << 1;
+    QTest::newRow("exchanged twice") << "exchange exchange"
+                                     << "Schliessen" << 2;
+    QTest::newRow("saved, then exchanged") << "assign save exchange-new"
+                                           << "Schliessen" << 2;
+    QTest::newRow("saved, then deleted") << "assign save delete"
+                                         << "Escape" << 1;
     QTest::newRow("picture row kept") << "keeprow assign"
                                       << "Schliessen" << 1;
 }
 
-// After the form closes, every copy in the group picture folder is one
-// that a row names: the copies of pictures that never reached a group go.
-// files counts the copies beside the group's earlier picture, which stays.
-void tst_LocGroupForm::copiesNoRowNamesGo()
+// After the form closes, the copies of pictures assigned to a new group
+// that was never saved are gone; every copy made for a saved group stays,
+// also one that another picture replaced or whose group was deleted. files
+// counts the copies beside the group's earlier picture, which stays.
+void tst_LocGroupForm::copiesOfUnsavedGroupsGo()
 {
     QFETCH(QString, steps);
     QFETCH(QString, way);
@@ -715,9 +729,16 @@ void tst_LocGroupForm::copiesNoRowNamesGo()
                 refused = true;
                 continue;
             }
-            const bool exchange = step == "exchange";
+            if (step == "delete") {
+                QVERIFY(clickRow(table(&form), "Diesel"));
+                answerer.press("Ja");
+                button(&form, "Gruppe entfernen")->click();
+                QVERIFY(answerer.waitUntilAnswered());
+                continue;
+            }
+            const bool exchange = step.startsWith("exchange");
             if (exchange)
-                QVERIFY(clickRow(table(&form), "Ellok"));
+                QVERIFY(clickRow(table(&form), step == "exchange-new" ? "Diesel" : "Ellok"));
             if (step != "save")
                 storePicture(answerer, writeSource(QString("p%1.jpg").arg(++photo), 640, 480));
             // The refused statement's box.
@@ -735,15 +756,12 @@ void tst_LocGroupForm::copiesNoRowNamesGo()
         QVERIFY(!form.isVisible());
     }
 
-    QStringList named
+    const QStringList named
         = TestSupport::column("SELECT pictPath FROM locomotive UNION SELECT pictAuxPath FROM loc_picture");
-    for (QString& path : named)
-        path = QFileInfo(path).fileName();
+    for (const QString& path : named)
+        QVERIFY2(QFile::exists(path), qPrintable(path));
     QStringList present = groupPictureFiles();
     present.removeOne("former.png");
-    named.removeOne("former.png");
-    named.sort();
-    QCOMPARE(present, named);
     QCOMPARE(present.size(), files);
     QVERIFY(QFile::exists(AuxFolder + "former.png"));
 }

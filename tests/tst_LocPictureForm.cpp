@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include "pictures/ImageFile.h"
+#include "pictures/PictureCopies.h"
 #include "storage/ColorSetting.h"
 #include "ui/dialogs/LocPictureForm.h"
 
@@ -96,6 +97,28 @@ QString writeTurnedPhoto(const QSize& stored, int orientation)
     if (!image.save(&jpeg, "JPEG"))
         return QString();
     return writeBytes(photoPath("turned.jpg"), withOrientation(jpeg.data(), orientation));
+}
+
+// A PNG of a photo's size that costs little on disk and in memory: one bit
+// per pixel, which the toolkit counts at 32 like any PNG it decodes.
+QString writeLargePng(const QString& name, const QSize& size)
+{
+    QImage image(size, QImage::Format_Mono);
+    image.fill(0);
+    const QString path = photoPath(name);
+    QDir().mkpath(QFileInfo(path).path());
+    return image.save(path, "PNG") ? path : QString();
+}
+
+// A colour progressive JPEG of the given size with every component at full
+// resolution, as image editors write them: the frame header of a small one
+// rewritten, the decoder filling in the missing data.
+QString writeFullColourProgressive(const QString& name, const QSize& size)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const QByteArray jpeg = TestSupport::claimingProgressiveJpeg(image, size, { 0x11, 0x11, 0x11 });
+    return jpeg.isEmpty() ? QString() : writeBytes(photoPath(name), jpeg);
 }
 
 bool isRed(const QColor& colour)
@@ -203,6 +226,8 @@ private slots:
     void acceptedJpegForms();
     void refusedFile_data();
     void refusedFile();
+    void largePhoto_data();
+    void largePhoto();
     void refusedNonFile_data();
     void refusedNonFile();
     void cancelAndClose();
@@ -551,19 +576,23 @@ void tst_LocPictureForm::refusedFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("preparedBefore");
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("text named .jpg, fresh form") << "text" << false;
-    QTest::newRow("text named .jpg, after a choice") << "text" << true;
-    QTest::newRow("truncated JPEG") << "truncated" << true;
-    QTest::newRow("truncated JPEG with thumbnail") << "truncated thumbnail" << true;
-    QTest::newRow("zero bytes") << "empty" << false;
-    QTest::newRow("20000 x 20000 PNG") << "huge" << true;
+    const QString unreadable = "Die Datei kann nicht als Bild gelesen werden:";
+    QTest::newRow("text named .jpg, fresh form") << "text" << false << unreadable;
+    QTest::newRow("text named .jpg, after a choice") << "text" << true << unreadable;
+    QTest::newRow("truncated JPEG") << "truncated" << true << unreadable;
+    QTest::newRow("truncated JPEG with thumbnail") << "truncated thumbnail" << true << unreadable;
+    QTest::newRow("zero bytes") << "empty" << false << unreadable;
+    QTest::newRow("20000 x 20000 PNG") << "huge" << true
+                                       << "Das Bild ist mit 20000 × 20000 Pixeln zu gross (höchstens 100 Megapixel).";
 }
 
 void tst_LocPictureForm::refusedFile()
 {
     QFETCH(QString, kind);
     QFETCH(bool, preparedBefore);
+    QFETCH(QString, reason);
     QString path;
     if (kind == "text") {
         path = writeBytes(photoPath("notes.jpg"), "Lok 101 in Olten, 7. Maerz\n");
@@ -575,12 +604,7 @@ void tst_LocPictureForm::refusedFile()
     } else if (kind == "empty") {
         path = writeBytes(photoPath("empty.jpg"), QByteArray());
     } else {
-        QImage huge(20000, 20000, QImage::Format_Mono);
-        huge.fill(0);
-        path = photoPath("huge.png");
-        QDir().mkpath(QFileInfo(path).path());
-        QVERIFY(huge.save(path, "PNG"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("exceeds the current allocation limit"));
+        path = writeLargePng("huge.png", QSize(20000, 20000));
     }
     LocPictureForm form(1, nullptr);
     if (preparedBefore)
@@ -593,7 +617,7 @@ void tst_LocPictureForm::refusedFile()
 
     QCOMPARE(answerer.seen.size(), 2);
     QCOMPARE(answerer.seen.at(1).title, RefusedTitle);
-    QVERIFY2(answerer.seen.at(1).text.contains(path), qPrintable(answerer.seen.at(1).text));
+    QCOMPARE(answerer.seen.at(1).text, reason + "\n" + path);
     QCOMPARE(shownState(&form), before);
     QCOMPARE(button(&form, "Bild speichern")->isEnabled(), preparedBefore);
     if (preparedBefore) {
@@ -601,6 +625,53 @@ void tst_LocPictureForm::refusedFile()
         QCOMPARE(TestSupport::scalar("SELECT pictOrigPath FROM loc_picture").toString(), photoPath("good.jpg"));
     }
     QCOMPARE(pictureRows(), preparedBefore ? 1 : 0);
+}
+
+void tst_LocPictureForm::largePhoto_data()
+{
+    QTest::addColumn<bool>("png");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("10000 x 8000 PNG") << true << QSize(10000, 8000) << QString();
+    QTest::newRow("8688 x 5792 progressive JPEG") << false << QSize(8688, 5792) << QString();
+    QTest::newRow("12000 x 10000 PNG") << true << QSize(12000, 10000)
+                                       << "Das Bild ist mit 12000 × 10000 Pixeln zu gross (höchstens 100 Megapixel).";
+    QTest::newRow("progressive JPEG just beyond 100 megapixels")
+        << false << QSize(12200, 8200) << "Das Bild ist mit 12200 × 8200 Pixeln zu gross (höchstens 100 Megapixel).";
+}
+
+// Up to 100 megapixels a photo is taken whatever the decoder would need
+// for it at full size; beyond, the box names the size.
+void tst_LocPictureForm::largePhoto()
+{
+    QFETCH(bool, png);
+    QFETCH(QSize, size);
+    QFETCH(QString, refusal);
+    const QString path = png ? writeLargePng("large.png", size) : writeFullColourProgressive("large.jpg", size);
+    QVERIFY(!path.isEmpty());
+    LocPictureForm form(1, nullptr);
+    form.show();
+    // A box that comes is answered, also one that should not.
+    ModalAnswerer answerer;
+    answerer.act(pickFile(path)).press("OK");
+
+    QVERIFY(clickButton(&form, "Bild auswählen"));
+
+    if (!refusal.isEmpty()) {
+        QCOMPARE(answerer.seen.size(), 2);
+        QCOMPARE(answerer.seen.at(1).title, RefusedTitle);
+        QCOMPARE(answerer.seen.at(1).text, refusal + "\n" + path);
+        QCOMPARE(copyPathField(&form)->text(), QString());
+        return;
+    }
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(sourcePathField(&form)->text(), path);
+    QVERIFY(clickButton(&form, "Bild speichern"));
+    const QSize copy = PictureCopies::sizeFor(size);
+    QCOMPARE(TestSupport::scalar("SELECT pictWidth FROM loc_picture").toInt(), copy.width());
+    QCOMPARE(TestSupport::scalar("SELECT pictHeight FROM loc_picture").toInt(), copy.height());
+    QCOMPARE(QImageReader(form.auxPath()).size(), copy);
 }
 
 void tst_LocPictureForm::refusedNonFile_data()

@@ -8,6 +8,7 @@
 #include "ui/dialogs/LocseenForm.h"
 #include "ui/dialogs/OptionDialog.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsView>
@@ -133,6 +134,7 @@ private slots:
     void init();
     void cleanup();
 
+    void opensWithTheFocusInTheNumberField();
     void newEntrySaveNeedsAllThree_data();
     void newEntrySaveNeedsAllThree();
     void enterInAFieldKeepsTheFormOpen();
@@ -208,6 +210,17 @@ std::unique_ptr<LocseenForm> tst_LocseenForm::showEditForm()
     if (!QTest::qWaitForWindowExposed(form.get()))
         qWarning() << "form not shown";
     return form;
+}
+
+// What the user types first goes into the number. An existing entry's
+// number cannot be changed, so only a new entry's form is asked.
+void tst_LocseenForm::opensWithTheFocusInTheNumberField()
+{
+    LocseenForm form(-1, m_series, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    QCOMPARE(QApplication::focusWidget(), numberField(&form));
 }
 
 void tst_LocseenForm::newEntrySaveNeedsAllThree_data()

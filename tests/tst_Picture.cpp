@@ -13,7 +13,14 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +65,34 @@ QImage render(QGraphicsScene& scene, const QSize& size)
     scene.render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
     return image;
 }
+
+// Lets a reader that waits in opening the pipe at path go on, by opening
+// and closing its writing end, until it is destroyed.
+class PipeReleaser {
+public:
+    explicit PipeReleaser(const QString& path)
+        : m_thread([this, name = QFile::encodeName(path)] {
+            while (!m_stop) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ::close(fd);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        })
+    {
+    }
+    ~PipeReleaser()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
 
 QPixmap filledPixmap(const QSize& size, const QColor& color)
 {
@@ -245,29 +280,40 @@ void tst_Picture::photoFrame()
 void tst_Picture::doubleClickOnPhoto_data()
 {
     QTest::addColumn<QString>("source");
-    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("original");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("own file opens") << "own/Lok 103 in Köln.jpg" << true << QString();
-    QTest::newRow("own file deleted") << "own/Lok 103 in Köln.jpg" << false
+    QTest::newRow("own file opens") << "own/Lok 103 in Köln.jpg"
+                                    << "file" << QString();
+    QTest::newRow("own file deleted") << "own/Lok 103 in Köln.jpg"
+                                      << "deleted"
                                       << "Bilddatei existiert nicht mehr unter diesem Verzeichnis!";
+    QTest::newRow("named pipe in its place") << "own/Lok 103 in Köln.jpg"
+                                             << "pipe"
+                                             << "Bilddatei existiert nicht mehr unter diesem Verzeichnis!";
     QTest::newRow("test data")
-        << "mebo/Pictures/02Ravo/br103.jpg" << false
+        << "mebo/Pictures/02Ravo/br103.jpg"
+        << "deleted"
         << "Bilddatei stammt aus den mitgelieferten Testdaten, das Original ist nicht vorhanden!";
-    QTest::newRow("test data marker is case-sensitive")
-        << "Mebo/pictures/02ravo/br103.jpg" << false << "Bilddatei existiert nicht mehr unter diesem Verzeichnis!";
+    QTest::newRow("test data marker is case-sensitive") << "Mebo/pictures/02ravo/br103.jpg"
+                                                        << "deleted"
+                                                        << "Bilddatei existiert nicht mehr unter diesem Verzeichnis!";
 }
 
+// A pipe that nothing writes into keeps an opening read waiting; the
+// releaser ends such a wait, so that the opening shows instead of hanging.
 void tst_Picture::doubleClickOnPhoto()
 {
     QFETCH(QString, source);
-    QFETCH(bool, exists);
+    QFETCH(QString, original);
     QFETCH(QString, message);
 
     const QString path = QDir::current().absoluteFilePath(source);
     TestSupport::writeImage(path, 40, 30);
-    if (!exists)
+    if (original != "file")
         QVERIFY(QFile::remove(path));
+    if (original == "pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     QGraphicsScene scene;
     Picture* photo = new Picture(filledPixmap(QSize(300, 200), Qt::red), "./Data/Pictures/Folder001/1.jpg", path);
     scene.addItem(photo);
@@ -277,7 +323,11 @@ void tst_Picture::doubleClickOnPhoto()
 
     ModalAnswerer answerer;
     answerer.press("OK");
+    std::optional<PipeReleaser> releaser;
+    if (original == "pipe")
+        releaser.emplace(path);
     view.doubleClick(QPointF(250, 200));
+    releaser.reset();
 
     if (message.isEmpty()) {
         QCOMPARE(m_openedUrls, QList<QUrl> { QUrl::fromLocalFile(path) });

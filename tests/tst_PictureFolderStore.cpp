@@ -22,6 +22,8 @@ private slots:
     void folderName();
     void choice_data();
     void choice();
+    void choiceIsMadeAtConstruction_data();
+    void choiceIsMadeAtConstruction();
     void everyTenthStoreChoosesAgain();
     void grownFoldersAreFilledNext();
     void thousandthFolderIsNotPadded();
@@ -144,11 +146,21 @@ void tst_PictureFolderStore::choice_data()
         << QStringList({ "Folder002=1" })
         << QStringList({ "Folder001/sub/", "Folder001/sub2/", "Folder001/.a.jpg", "Folder001/.b.jpg" }) << "Folder001"
         << none;
+    QTest::newRow("links to files counted")
+        << QStringList({ "Folder002=1", "AuxFolder=2" })
+        << QStringList({ "Folder001/a.jpg->../AuxFolder/0.jpg", "Folder001/b.jpg->../AuxFolder/1.jpg" }) << "Folder002"
+        << none;
+    QTest::newRow("links to folders, broken and hidden links not counted")
+        << QStringList({ "Folder002=1", "AuxFolder=1" })
+        << QStringList({ "Folder001/sub->../AuxFolder", "Folder001/gone.jpg->../AuxFolder/gone.jpg",
+               "Folder001/.a.jpg->../AuxFolder/0.jpg" })
+        << "Folder001" << none;
     QTest::newRow("scan order ignores letter case") << QStringList({ "Folder001=1", "Folder002=1" })
                                                     << QStringList({ "FolderC/", "Folderb/" }) << "Folderb" << none;
 }
 
-// fileCounts: "folder=count" plain files; extraPaths: folders ending in '/', else empty files.
+// fileCounts: "folder=count" plain files; extraPaths: folders ending in '/',
+// "link->target" symbolic links, else empty files.
 void tst_PictureFolderStore::choice()
 {
     QFETCH(QStringList, fileCounts);
@@ -161,7 +173,10 @@ void tst_PictureFolderStore::choice()
     }
     for (const QString& path : extraPaths) {
         QFile file(Root + "/" + path);
-        QVERIFY(path.endsWith('/') ? QDir(Root).mkpath(path) : file.open(QIODevice::WriteOnly));
+        if (path.contains("->"))
+            QVERIFY(QFile::link(path.section("->", 1), Root + "/" + path.section("->", 0, 0)));
+        else
+            QVERIFY(path.endsWith('/') ? QDir(Root).mkpath(path) : file.open(QIODevice::WriteOnly));
     }
     QStringList expectedFolders = folders() + madeFolders;
     expectedFolders.sort();
@@ -170,6 +185,41 @@ void tst_PictureFolderStore::choice()
 
     QCOMPARE(store.currentFolder(), current);
     QCOMPARE(folders(), expectedFolders);
+}
+
+void tst_PictureFolderStore::choiceIsMadeAtConstruction_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<int>("removedFromFirst");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("madeFolders");
+
+    QTest::newRow("grown collection gets its folders at the start")
+        << 200 << 199 << 0 << "Folder003" << QStringList({ "Folder003", "Folder004" });
+    QTest::newRow("deletion after the start changes nothing") << 46 << 45 << 5 << "Folder002" << QStringList();
+}
+
+// Nothing is asked of the store before the folders are looked at and
+// files are removed from the first.
+void tst_PictureFolderStore::choiceIsMadeAtConstruction()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(int, removedFromFirst);
+    QFETCH(QString, current);
+    QFETCH(QStringList, madeFolders);
+    addFiles("Folder001", first);
+    addFiles("Folder002", second);
+    QStringList expectedFolders = folders() + madeFolders;
+    expectedFolders.sort();
+
+    PictureFolderStore store;
+
+    QCOMPARE(folders(), expectedFolders);
+    for (int i = 0; i < removedFromFirst; ++i)
+        QVERIFY(QFile::remove(QString("%1/Folder001/%2.jpg").arg(Root).arg(i)));
+    QCOMPARE(store.currentFolder(), current);
 }
 
 void tst_PictureFolderStore::everyTenthStoreChoosesAgain()

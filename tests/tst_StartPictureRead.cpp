@@ -34,7 +34,7 @@ private:
 namespace {
 
 // The ids of the rows the plain rule keeps, in id order, read without any
-// pattern in SQL.
+// pattern in SQL: a row without a copy path matches no pattern.
 QList<int> referenceIds()
 {
     QList<int> ids;
@@ -43,7 +43,7 @@ QList<int> referenceIds()
         return ids;
     while (query.next()) {
         const QVariant path = query.value(1);
-        if (path.isNull() || !path.toString().contains("auxfolder", Qt::CaseInsensitive))
+        if (!path.isNull() && !path.toString().contains("auxfolder", Qt::CaseInsensitive))
             ids.append(query.value(0).toInt());
     }
     return ids;
@@ -155,7 +155,7 @@ void tst_StartPictureRead::countAndPositionsFollowThePlainRule()
 void tst_StartPictureRead::fileWithoutTheNewIndexesGivesTheSame()
 {
     buildCollection(Mixed, 11);
-    exec("DROP INDEX idx_loc_picture_entry_copies");
+    exec("DROP INDEX idx_loc_picture_entry_pictures");
     exec("DROP INDEX idx_loc_picture_other_copies");
     compareWithReference();
 }

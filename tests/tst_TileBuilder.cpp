@@ -350,8 +350,8 @@ void tst_TileBuilder::statistics_data()
 
     QTest::newRow("empty database") << false << "0 Baureihen in 0 Gruppen"
                                     << "0 Bilder in 0 Einträgen";
-    QTest::newRow("group pictures not counted") << true << "3 Baureihen in 2 Gruppen"
-                                                << "2 Bilder in 4 Einträgen";
+    QTest::newRow("group pictures and rows without a copy path not counted") << true << "3 Baureihen in 2 Gruppen"
+                                                                             << "2 Bilder in 4 Einträgen";
 }
 
 void tst_TileBuilder::statistics()
@@ -374,6 +374,8 @@ void tst_TileBuilder::statistics()
         addPicture(2, 60, 40);
         TestSupport::exec("INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) "
                           "VALUES ('./Data/Pictures/AuxFolder/g.jpg', '', 40, 60, 0)");
+        TestSupport::exec("INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) "
+                          "VALUES (NULL, '', 40, 60, 3)");
     }
 
     StartView::addStatistics(&m_scene, QPoint(600, 42));

@@ -1,8 +1,10 @@
+#include "support/TestSupport.h"
 #include "ui/dialogs/LocPictureForm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -27,6 +29,8 @@ const int DefaultRounds = 15;
 const double PlainRatioLimit = 0.65;
 const double DjpegRatioLimit = 1.2;
 const double PsnrLimit = 40.0;
+const QSize LargePng(10000, 8000);
+const QSize LargeJpeg(8688, 5792);
 
 }
 
@@ -44,7 +48,14 @@ private:
         std::vector<double> millis;
     };
 
+    QImage photo(const QSize& size) const;
     void writePhoto() const;
+    QString writeLargePng() const;
+    QString writeLargeJpeg() const;
+    QString writeFullColourJpeg() const;
+    static qint64 statusKB(const char* field);
+    static double peakMB(const std::function<bool()>& work, bool* done);
+    bool measureLarge(QTextStream& out) const;
     QImage plainCopy() const;
     QImage importCopy() const;
     static bool runTool(const QString& tool, const QStringList& arguments);
@@ -69,11 +80,12 @@ ImportBenchmark::ImportBenchmark(int rounds)
 // Sky and ground gradients, a few hundred overlapping shapes and fine
 // lines, then sensor-like noise: entropy coding of a real photo costs about
 // as much as this, which a flat test image would hide.
-void ImportBenchmark::writePhoto() const
+QImage ImportBenchmark::photo(const QSize& size) const
 {
-    QImage image(PhotoSize, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB32);
     const int w = image.width();
     const int h = image.height();
+    const double scale = double(w) / PhotoSize.width();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, h * 0.6);
@@ -89,7 +101,8 @@ void ImportBenchmark::writePhoto() const
         const QColor colour(random.bounded(256), random.bounded(256), random.bounded(256), 120 + random.bounded(135));
         painter.setBrush(colour);
         painter.setPen(QPen(colour.darker(150), 1 + random.bounded(6)));
-        const QRectF box(random.bounded(w), random.bounded(h), 20 + random.bounded(600), 20 + random.bounded(400));
+        const QRectF box(random.bounded(w), random.bounded(h), (20 + random.bounded(600)) * scale,
+            (20 + random.bounded(400)) * scale);
         if (i % 3 == 0)
             painter.drawEllipse(box);
         else if (i % 3 == 1)
@@ -107,7 +120,94 @@ void ImportBenchmark::writePhoto() const
                 std::clamp(qBlue(pixel) + noise, 0, 255));
         }
     }
-    image.save(m_photo, "JPEG", PhotoQuality);
+    return image;
+}
+
+void ImportBenchmark::writePhoto() const
+{
+    photo(PhotoSize).save(m_photo, "JPEG", PhotoQuality);
+}
+
+// zlib's fastest level: the file is large either way, and its size does
+// not change what the decode holds.
+QString ImportBenchmark::writeLargePng() const
+{
+    const QString path = m_dir.filePath("large.png");
+    QImageWriter writer(path, "PNG");
+    writer.setQuality(80);
+    return writer.write(photo(LargePng)) ? path : QString();
+}
+
+// As the toolkit writes a progressive JPEG: colour at half resolution.
+QString ImportBenchmark::writeLargeJpeg() const
+{
+    const QString path = m_dir.filePath("large-progressive.jpg");
+    QImageWriter writer(path, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    writer.setQuality(PhotoQuality);
+    return writer.write(photo(LargeJpeg)) ? path : QString();
+}
+
+// Image editors keep the colour at full resolution, which the toolkit's
+// writer cannot: a small progressive JPEG whose frame header claims the
+// large size with every component at full resolution. libjpeg allocates
+// and clears its whole coefficient buffer from the header, whatever the
+// data, so the peak is that of such a photo but for its file's bytes.
+QString ImportBenchmark::writeFullColourJpeg() const
+{
+    const QByteArray jpeg = TestSupport::claimingProgressiveJpeg(photo(QSize(64, 48)), LargeJpeg, { 0x11, 0x11, 0x11 });
+    const QString path = m_dir.filePath("large-full-colour.jpg");
+    QFile file(path);
+    return !jpeg.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size() ? path : QString();
+}
+
+qint64 ImportBenchmark::statusKB(const char* field)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// The resident size's peak while work runs, above the size before it:
+// writing 5 to clear_refs restarts the kernel's high-water mark.
+double ImportBenchmark::peakMB(const std::function<bool()>& work, bool* done)
+{
+    QFile clearRefs("/proc/self/clear_refs");
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        return NAN;
+    clearRefs.close();
+    const qint64 before = statusKB("VmRSS:");
+    *done = work();
+    return (statusKB("VmHWM:") - before) / 1024.0;
+}
+
+// One import each of the photos that a full decode would make large; the
+// sources are written first and freed before the import is measured.
+// True when every one was imported.
+bool ImportBenchmark::measureLarge(QTextStream& out) const
+{
+    bool allImported = true;
+    const std::vector<std::pair<QString, QString>> photos { { "PNG 10000 x 8000", writeLargePng() },
+        { "progressive JPEG 8688 x 5792, colour halved", writeLargeJpeg() },
+        { "progressive JPEG 8688 x 5792, full colour", writeFullColourJpeg() } };
+    for (const auto& [name, path] : photos) {
+        bool done = false;
+        QElapsedTimer timer;
+        timer.start();
+        const double peak = peakMB([&path] { return !LocPictureForm::preparePicture(path).copy.isNull(); }, &done);
+        out << QString("large import %1 (%2 bytes): %3, %4 ms, peak %5 MB above the resident size before\n")
+                   .arg(name, -44)
+                   .arg(QFileInfo(path).size())
+                   .arg(done ? "imported" : "REFUSED")
+                   .arg(timer.elapsed())
+                   .arg(peak, 0, 'f', 1);
+        allImported = allImported && done;
+    }
+    return allImported;
 }
 
 QImage ImportBenchmark::plainCopy() const
@@ -237,9 +337,10 @@ int ImportBenchmark::run()
                .arg(QImageReader(thumbnail).size().width())
                .arg(QImageReader(thumbnail).size().height());
     out << QString("PSNR copy against plain  %1 dB (at least %2)\n").arg(quality, 0, 'f', 2).arg(PsnrLimit);
+    const bool largeImported = measureLarge(out);
     out.flush();
     const bool met = plainRatio <= PlainRatioLimit && djpegRatio <= DjpegRatioLimit && quality >= PsnrLimit
-        && copy.size() == plain.size();
+        && copy.size() == plain.size() && largeImported;
     return met ? 0 : 1;
 }
 

@@ -5,7 +5,9 @@
 #include "storage/Database.h"
 #include "storage/LocDataManager.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -104,6 +106,30 @@ QStringList column(const QString& sql)
     while (query.next())
         values.append(query.value(0).toString());
     return values;
+}
+
+QByteArray claimingProgressiveJpeg(const QImage& image, const QSize& size, const QList<int>& sampling)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image))
+        return QByteArray();
+    QByteArray jpeg = buffer.data();
+    int at = 2;
+    while (at + 4 < jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) != 0xC2)
+        at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
+    const int components = int(sampling.size());
+    if (at + 10 + 3 * components >= jpeg.size() || uchar(jpeg[at + 1]) != 0xC2 || jpeg[at + 9] != components)
+        return QByteArray();
+    jpeg[at + 5] = char(size.height() >> 8);
+    jpeg[at + 6] = char(size.height() & 0xFF);
+    jpeg[at + 7] = char(size.width() >> 8);
+    jpeg[at + 8] = char(size.width() & 0xFF);
+    for (int component = 0; component < components; ++component)
+        jpeg[at + 11 + 3 * component] = char(sampling.at(component));
+    return jpeg;
 }
 
 QImage writeImage(const QString& path, int width, int height, const char* format)

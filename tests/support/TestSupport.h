@@ -60,6 +60,13 @@ struct ProgramRun {
 };
 ProgramRun runProgram(
     const QString& program, const QStringList& arguments, const QProcessEnvironment& env, int timeoutMs = 60000);
+
+// image as a progressive JPEG whose frame header is rewritten to claim size
+// and, for each component in order, the sampling factors (horizontal << 4 |
+// vertical); empty when its components are not as many. The decoder fills
+// in the data the claim lacks.
+QByteArray claimingProgressiveJpeg(const QImage& image, const QSize& size, const QList<int>& sampling);
+
 }
 
 // Records what the storage layer tells the user and answers confirmations.

@@ -55,17 +55,17 @@ void tellPictureMissing(QWidget* parent)
     QMessageBox::information(parent, tr("File-Info"), tr("Die Datei konnte nicht gefunden werden!"), QMessageBox::Ok);
 }
 
-bool showPicture(QWidget* parent, QGraphicsScene* preview, const QString& path)
+void showPicture(QWidget* parent, QGraphicsScene* preview, const QString& path)
 {
     // clear() deletes the items itself.
     preview->clear();
-    const QImage image = ImageFile::read(path);
-    if (image.isNull()) {
+    if (!ImageFile::isImageFile(path)) {
         tellPictureMissing(parent);
-        return false;
+        return;
     }
-    PicturePreview::showFitted(preview, image);
-    return true;
+    const QImage image = ImageFile::read(path);
+    if (!image.isNull())
+        PicturePreview::showFitted(preview, image);
 }
 
 }

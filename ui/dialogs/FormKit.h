@@ -31,8 +31,8 @@ QString cutToLength(const QString& text, int maximum);
 void tellPictureMissing(QWidget* parent);
 
 // Clears the preview scene and shows the picture at path fitted into it.
-// A file that is gone and one that no longer decodes look the same to the
-// user: "File-Info" tells there is no picture, and false is returned.
-bool showPicture(QWidget* parent, QGraphicsScene* preview, const QString& path);
+// Only a file that cannot be opened is told ("File-Info"); one that opens
+// but does not decode leaves the preview empty.
+void showPicture(QWidget* parent, QGraphicsScene* preview, const QString& path);
 
 }

@@ -66,13 +66,13 @@ LocGroupForm::LocGroupForm(int seriesId, const QString& seriesName, int groupId,
 
 LocGroupForm::~LocGroupForm()
 {
-    removeUnnamedCopies();
+    removeUnsavedCopies();
 }
 
 // Every way of closing passes here.
 void LocGroupForm::done(int result)
 {
-    removeUnnamedCopies();
+    removeUnsavedCopies();
     QDialog::done(result);
 }
 
@@ -239,7 +239,6 @@ bool LocGroupForm::assignPicture()
     if (!form.isSaved())
         return false;
     m_pendingPath = form.auxPath();
-    m_writtenCopies.append(m_pendingPath);
     form.removeLocPicture(form.pictureId(), true);
     refreshTable();
     FormKit::showPicture(this, m_previewScene, m_pendingPath);
@@ -247,15 +246,15 @@ bool LocGroupForm::assignPicture()
     return true;
 }
 
-// A copy this form wrote that no row names (its group was never saved, or
-// another picture replaced it) is removed; one whose naming cannot be read
-// stays.
-void LocGroupForm::removeUnnamedCopies()
+// The copy of a picture assigned to a new group that was never saved is
+// removed, unless a row names it after all or its naming cannot be read. A
+// saved group's copies stay, also one that another picture replaced.
+void LocGroupForm::removeUnsavedCopies()
 {
-    for (const QString& path : std::as_const(m_writtenCopies))
+    for (const QString& path : std::as_const(m_unsavedCopies))
         if (!CopyReferences::isNamed(path))
             removeCopy(path);
-    m_writtenCopies.clear();
+    m_unsavedCopies.clear();
 }
 
 // Only ever a file this form has just written itself, and by the copies'
@@ -282,7 +281,8 @@ void LocGroupForm::showLocPicture()
 
 void LocGroupForm::newLocPicture()
 {
-    assignPicture();
+    if (assignPicture())
+        m_unsavedCopies.append(m_pendingPath);
     if (!m_nameEdit->text().isEmpty() && m_picturePending)
         m_saveButton->setEnabled(true);
 }
@@ -291,10 +291,12 @@ void LocGroupForm::addGroup()
 {
     const WriteOutcome outcome
         = GroupStore::insertGroup(FormKit::cutToLength(m_nameEdit->text(), GroupStore::NameLength), m_pendingPath);
-    if (outcome.ok)
+    if (outcome.ok) {
+        m_unsavedCopies.removeAll(m_pendingPath);
         refreshTable();
-    else
+    } else {
         FormKit::tellDriverError(this, tr("DB-Insert"), outcome.error);
+    }
 
     m_nameEdit->clear();
     m_nameEdit->setEnabled(false);

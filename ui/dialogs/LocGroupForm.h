@@ -53,7 +53,7 @@ private:
     bool assignPicture();
     void clearPreview();
     void reloadGroupList();
-    void removeUnnamedCopies();
+    void removeUnsavedCopies();
     static void removeCopy(const QString& path);
     Group currentGroup() const;
     bool hasCurrentRow() const;
@@ -67,8 +67,9 @@ private:
     QLabel* m_nameLabel = nullptr;
     QLineEdit* m_nameEdit = nullptr;
     QString m_pendingPath;
-    // Group picture copies written by this form, in the order written.
-    QStringList m_writtenCopies;
+    // Copies written by "Bild zuweisen" in this opening that no saved group
+    // has taken, in the order written.
+    QStringList m_unsavedCopies;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_closeButton = nullptr;
     QPushButton* m_showButton = nullptr;

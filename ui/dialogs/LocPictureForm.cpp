@@ -165,8 +165,7 @@ void LocPictureForm::importPicture(const QString& fileName)
 {
     PreparedPicture picture = preparePicture(fileName);
     if (picture.copy.isNull()) {
-        QMessageBox::information(this, tr("Bild-Fehler"),
-            tr("Die Datei kann nicht als Bild gelesen werden:\n%1").arg(fileName), QMessageBox::Ok);
+        tellRefused(fileName, picture.sourceSize);
         return;
     }
     m_fileDate = std::make_unique<QDate>(QFileInfo(fileName).lastModified().date());
@@ -181,15 +180,32 @@ void LocPictureForm::importPicture(const QString& fileName)
     m_copyPathField->setText(m_auxPath);
 }
 
+void LocPictureForm::tellRefused(const QString& fileName, const QSize& sourceSize)
+{
+    const QString text = ImageFile::isTooLargePhoto(sourceSize)
+        ? tr("Das Bild ist mit %1 × %2 Pixeln zu gross (höchstens 100 Megapixel).\n%3")
+              .arg(sourceSize.width())
+              .arg(sourceSize.height())
+              .arg(fileName)
+        : tr("Die Datei kann nicht als Bild gelesen werden:\n%1").arg(fileName);
+    QMessageBox::information(this, tr("Bild-Fehler"), text, QMessageBox::Ok);
+}
+
+// A photo far larger than the copy is decoded reduced where its format
+// allows it (JPEG); a PNG is decoded whole.
 LocPictureForm::PreparedPicture LocPictureForm::preparePicture(const QString& fileName)
 {
     QSize source;
-    const QImage decoded = ImageFile::readReduced(fileName, copySizeFor, &source);
-    if (decoded.isNull())
-        return {};
+    const QImage decoded = ImageFile::readPhoto(fileName, copySizeFor, &source);
+    if (decoded.isNull()) {
+        PreparedPicture refused;
+        refused.sourceSize = source;
+        return refused;
+    }
     const auto shown = fitSize(source.width(), source.height(), PreviewSide, PreviewHeight);
     const double centre = PicturePreview::Centre;
     PreparedPicture picture;
+    picture.sourceSize = source;
     picture.copy = decoded.scaled(copySizeFor(source), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                        .convertToFormat(QImage::Format_ARGB32);
     picture.preview = decoded.scaled(pixelSize(shown), Qt::IgnoreAspectRatio, Qt::FastTransformation);

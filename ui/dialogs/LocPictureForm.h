@@ -58,11 +58,14 @@ private:
         QImage copy;
         QImage preview;
         QPointF previewPos;
+        // As the file's header gives it; invalid when that cannot be read.
+        QSize sourceSize;
     };
 
     void createWidgets();
     void layOut();
     void importPicture(const QString& fileName);
+    void tellRefused(const QString& fileName, const QSize& sourceSize);
     void showPicture(const QImage& preview, const QPointF& pos);
     void clearPreview();
     WriteOutcome insertRow() const;

@@ -413,14 +413,7 @@ void LocseenForm::clearPreview()
     m_previewScene->clear();
 }
 
-// Only a copy that is not there is told; one that is there but no longer
-// decodes leaves the preview empty.
 void LocseenForm::showPicture(const QString& path)
 {
-    clearPreview();
-    if (!ImageFile::isImageFile(path)) {
-        FormKit::tellPictureMissing(this);
-        return;
-    }
-    PicturePreview::showFitted(m_previewScene, ImageFile::read(path));
+    FormKit::showPicture(this, m_previewScene, path);
 }

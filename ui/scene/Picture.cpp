@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsSceneMouseEvent>
 #include <QHash>
@@ -180,11 +179,11 @@ void Picture::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
         openSourceFile();
 }
 
+// Only a regular file counts as there: opening a named pipe or a device
+// would wait for a writer and freeze the window.
 void Picture::openSourceFile() const
 {
-    QFile file(m_sourcePath);
-    if (file.open(QIODevice::ReadOnly)) {
-        file.close();
+    if (ImageFile::isImageFile(m_sourcePath)) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(m_sourcePath));
     } else if (m_sourcePath.contains(QLatin1String(TestDataMarker))) {
         QMessageBox::warning(nullptr, tr("Datei-Fehler"),
