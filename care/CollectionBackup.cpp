@@ -4,6 +4,7 @@
 #include "care/SqliteBackup.h"
 #include "pictures/DurableFile.h"
 #include "pictures/ResolvedPath.h"
+#include "storage/CareStatements.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,7 +23,6 @@ const char* DataFolder = "./Data";
 const char* PicturesFolder = "./Data/Pictures";
 const char* VerifyConnection = "ravo-backup-verify";
 const char* UnfinishedSuffix = "-unvollständig";
-const char* SelectNamedCopies = "SELECT pictAuxPath FROM loc_picture UNION SELECT pictPath FROM locomotive";
 
 bool linkOrCopy(const QString& from, const QString& to, bool* linked)
 {
@@ -46,11 +46,11 @@ CopiedDatabase readCopy(const QString& file)
         db.setDatabaseName(file);
         db.setConnectOptions("QSQLITE_OPEN_READONLY");
         QSqlQuery query(db);
-        if (db.open() && query.exec("PRAGMA integrity_check") && query.next())
+        if (db.open() && query.exec(CareStatements::Integrity) && query.next())
             copy.integrity = query.value(0).toString();
         else
             copy.integrity = db.lastError().text();
-        if (copy.integrity == "ok" && query.exec(SelectNamedCopies)) {
+        if (copy.integrity == "ok" && query.exec(CareStatements::Backup::SelectNamedCopies)) {
             while (query.next())
                 copy.namedCopies << query.value(0).toString();
             copy.ok = !query.lastError().isValid();

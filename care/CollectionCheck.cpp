@@ -3,6 +3,7 @@
 #include "pictures/ImageFile.h"
 #include "pictures/PicturesRoot.h"
 #include "pictures/ResolvedPath.h"
+#include "storage/CareStatements.h"
 
 #include <QDate>
 #include <QDir>
@@ -19,21 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-const char* EntryJoins = "LEFT JOIN loc_model m ON m.id = e.locseenid LEFT JOIN locomotive g ON g.id = m.locid";
-const char* SelectPictures = "SELECT p.id, p.pictAuxPath, p.pictOrigPath, g.name, m.modelname, e.nummer, "
-                             "e.locseendate, e.ort FROM loc_picture p LEFT JOIN loc_seen e ON e.id = p.locpictureid "
-                             "%1 ORDER BY p.id";
-const char* SelectGroupPictures = "SELECT id, pictPath, name FROM locomotive ORDER BY id";
-const char* SelectDates = "SELECT e.id, e.locseendate, e.startdate, g.name, m.modelname, e.nummer, e.ort "
-                          "FROM loc_seen e %1 ORDER BY e.id";
-const char* SelectSettings = "SELECT id, category, name, value FROM settings ORDER BY id";
-const char* DanglingPictures = "SELECT p.id, p.pictAuxPath, p.locpictureid FROM loc_picture p "
-                               "LEFT JOIN loc_seen s ON s.id = p.locpictureid WHERE s.id IS NULL ORDER BY p.id";
-const char* DanglingEntries = "SELECT e.id, e.locseenid, e.nummer, e.locseendate, e.ort FROM loc_seen e "
-                              "LEFT JOIN loc_model m ON m.id = e.locseenid WHERE m.id IS NULL ORDER BY e.id";
-const char* DanglingSeries = "SELECT m.id, m.locid, m.modelname FROM loc_model m "
-                             "LEFT JOIN locomotive g ON g.id = m.locid WHERE g.id IS NULL ORDER BY m.id";
 
 enum class CopyState { Sound, Missing, Unreadable };
 
@@ -329,7 +315,8 @@ CheckReport CollectionCheck::run() const
 QString CollectionCheck::integrity(CheckReport& report) const
 {
     QStringList lines;
-    forEachRow(m_db, "PRAGMA integrity_check", report, [&](const QSqlQuery& row) { lines << row.value(0).toString(); });
+    forEachRow(
+        m_db, CareStatements::Integrity, report, [&](const QSqlQuery& row) { lines << row.value(0).toString(); });
     if (!report.readErrors.isEmpty())
         return report.readErrors.constFirst();
     return lines.join("\n");
@@ -338,10 +325,11 @@ QString CollectionCheck::integrity(CheckReport& report) const
 QList<CollectionCheck::PictureRow> CollectionCheck::pictureRows(CheckReport& report) const
 {
     QList<PictureRow> rows;
-    forEachRow(m_db, QString(SelectPictures).arg(EntryJoins), report, [&](const QSqlQuery& row) {
-        rows.append({ row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString(),
-            windowPlace(row.value(3), row.value(4), row.value(5), row.value(6), row.value(7)) });
-    });
+    forEachRow(m_db, QString(CareStatements::Check::SelectPictures).arg(CareStatements::Check::EntryJoins), report,
+        [&](const QSqlQuery& row) {
+            rows.append({ row.value(0).toLongLong(), row.value(1).toString(), row.value(2).toString(),
+                windowPlace(row.value(3), row.value(4), row.value(5), row.value(6), row.value(7)) });
+        });
     return rows;
 }
 
@@ -393,9 +381,9 @@ void CollectionCheck::checkFolders(CheckReport& report) const
 void CollectionCheck::checkCopyFiles(CheckReport& report) const
 {
     QSet<QString> named;
-    for (const char* sql : { "SELECT pictAuxPath FROM loc_picture", "SELECT pictPath FROM locomotive" })
-        forEachRow(m_db, sql, report,
-            [&](const QSqlQuery& row) { named.insert(ResolvedPath::of(row.value(0).toString())); });
+    for (const char* sql : { CareStatements::Check::SelectCopyPaths, CareStatements::Check::SelectGroupCopyPaths })
+        forEachRow(
+            m_db, sql, report, [&](const QSqlQuery& row) { named.insert(ResolvedPath::of(row.value(0).toString())); });
     if (!report.orphansKnown())
         return;
     const QDir pictures(PicturesRoot::name());
@@ -415,30 +403,31 @@ void CollectionCheck::checkCopyFiles(CheckReport& report) const
 
 void CollectionCheck::checkDates(CheckReport& report) const
 {
-    forEachRow(m_db, QString(SelectDates).arg(EntryJoins), report, [&](const QSqlQuery& row) {
-        const qint64 id = row.value(0).toLongLong();
-        const QString where = windowPlace(row.value(3), row.value(4), row.value(5), {}, row.value(6));
-        if (!isDate(row.value(1)))
-            report.findings[CheckReport::BadDates].append({ id, {}, "locseendate", row.value(1), where,
-                QObject::tr("Datum \"%1\"").arg(row.value(1).toString()) });
-        const QVariant start = row.value(2);
-        if (!start.isNull() && !start.toString().isEmpty() && !isDate(start))
-            report.findings[CheckReport::BadDates].append(
-                { id, {}, "startdate", start, where, QObject::tr("erfasst am \"%1\"").arg(start.toString()) });
-    });
+    forEachRow(m_db, QString(CareStatements::Check::SelectDates).arg(CareStatements::Check::EntryJoins), report,
+        [&](const QSqlQuery& row) {
+            const qint64 id = row.value(0).toLongLong();
+            const QString where = windowPlace(row.value(3), row.value(4), row.value(5), {}, row.value(6));
+            if (!isDate(row.value(1)))
+                report.findings[CheckReport::BadDates].append({ id, {}, "locseendate", row.value(1), where,
+                    QObject::tr("Datum \"%1\"").arg(row.value(1).toString()) });
+            const QVariant start = row.value(2);
+            if (!start.isNull() && !start.toString().isEmpty() && !isDate(start))
+                report.findings[CheckReport::BadDates].append(
+                    { id, {}, "startdate", start, where, QObject::tr("erfasst am \"%1\"").arg(start.toString()) });
+        });
 }
 
 void CollectionCheck::checkDangling(CheckReport& report) const
 {
-    forEachRow(m_db, DanglingPictures, report, [&](const QSqlQuery& row) {
+    forEachRow(m_db, CareStatements::Check::DanglingPictures, report, [&](const QSqlQuery& row) {
         report.findings[CheckReport::DanglingPictures].append(
             { row.value(0).toLongLong(), row.value(1).toString(), "entry", row.value(2) });
     });
-    forEachRow(m_db, DanglingEntries, report, [&](const QSqlQuery& row) {
+    forEachRow(m_db, CareStatements::Check::DanglingEntries, report, [&](const QSqlQuery& row) {
         report.findings[CheckReport::DanglingEntries].append({ row.value(0).toLongLong(), {}, "series", row.value(1),
             windowPlace({}, {}, row.value(2), row.value(3), row.value(4)) });
     });
-    forEachRow(m_db, DanglingSeries, report, [&](const QSqlQuery& row) {
+    forEachRow(m_db, CareStatements::Check::DanglingSeries, report, [&](const QSqlQuery& row) {
         report.findings[CheckReport::DanglingSeries].append(
             { row.value(0).toLongLong(), {}, "group", row.value(1), windowPlace({}, row.value(2), {}, {}, {}) });
     });
@@ -446,7 +435,7 @@ void CollectionCheck::checkDangling(CheckReport& report) const
 
 void CollectionCheck::checkGroupPictures(CheckReport& report) const
 {
-    forEachRow(m_db, SelectGroupPictures, report, [&](const QSqlQuery& row) {
+    forEachRow(m_db, CareStatements::Check::SelectGroupPictures, report, [&](const QSqlQuery& row) {
         const QString path = row.value(1).toString();
         if (!path.isEmpty() && !QFileInfo(path).isFile())
             report.findings[CheckReport::MissingGroupPictures].append(
@@ -456,7 +445,7 @@ void CollectionCheck::checkGroupPictures(CheckReport& report) const
 
 void CollectionCheck::checkSettings(CheckReport& report) const
 {
-    forEachRow(m_db, SelectSettings, report, [&](const QSqlQuery& row) {
+    forEachRow(m_db, CareStatements::Check::SelectSettings, report, [&](const QSqlQuery& row) {
         const QString category = row.value(1).toString();
         const QString name = row.value(2).toString();
         for (const SettingRange& range : settingRanges()) {

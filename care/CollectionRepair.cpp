@@ -7,6 +7,7 @@
 #include "pictures/DurableFile.h"
 #include "pictures/PictureCopies.h"
 #include "pictures/PicturesRoot.h"
+#include "storage/CareStatements.h"
 
 #include <QDate>
 #include <QDir>
@@ -15,10 +16,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-const char* SelectOriginal = "SELECT pictOrigPath, pictHeight, pictWidth FROM loc_picture WHERE id = :id";
-const char* UpdateSize = "UPDATE loc_picture SET pictHeight = :height, pictWidth = :width WHERE id = :id";
-const char* UpdateSetting = "UPDATE settings SET value = :value WHERE id = :id";
 
 QString escaped(const QString& text)
 {
@@ -109,7 +106,7 @@ bool CollectionRepair::mayChange(const CheckReport& report)
 bool CollectionRepair::remakeCopy(const Finding& missing)
 {
     QSqlQuery row(m_db);
-    row.prepare(SelectOriginal);
+    row.prepare(CareStatements::Repair::SelectOriginal);
     row.bindValue(":id", missing.id);
     if (!row.exec() || !row.next()) {
         m_out << QObject::tr("Fehler: das Bild zu %1 kann nicht gelesen werden: %2")
@@ -140,7 +137,7 @@ bool CollectionRepair::remakeCopy(const Finding& missing)
     }
     if (copy.height() != row.value(1).toInt() || copy.width() != row.value(2).toInt()) {
         QSqlQuery update(m_db);
-        update.prepare(UpdateSize);
+        update.prepare(CareStatements::Repair::UpdateSize);
         update.bindValue(":height", copy.height());
         update.bindValue(":width", copy.width());
         update.bindValue(":id", missing.id);
@@ -194,7 +191,7 @@ bool CollectionRepair::resetSettings(const QList<Finding>& settings)
         return true;
     m_db.transaction();
     QSqlQuery update(m_db);
-    update.prepare(UpdateSetting);
+    update.prepare(CareStatements::Repair::UpdateSetting);
     for (const Finding& setting : settings) {
         int fallback = 0;
         for (const SettingRange& range : CollectionCheck::settingRanges())

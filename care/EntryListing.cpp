@@ -1,17 +1,11 @@
 #include "care/EntryListing.h"
 
+#include "storage/CareStatements.h"
+
 #include <QHash>
 #include <QSqlQuery>
 
 namespace {
-
-const char* SelectEntries = "SELECT e.id, g.id, m.id, g.name, m.modelname, e.nummer, e.ort, e.kommentar, "
-                            "e.locseendate FROM loc_seen e LEFT JOIN loc_model m ON m.id = e.locseenid "
-                            "LEFT JOIN locomotive g ON g.id = m.locid "
-                            "ORDER BY g.name, g.id, m.modelname, m.id, e.locseendate, e.id";
-const char* SelectPictures = "SELECT id, locpictureid, pictAuxPath, pictOrigPath FROM loc_picture ORDER BY id";
-const char* SelectGroups = "SELECT id, name, pictPath FROM locomotive ORDER BY name, id";
-const char* SelectSeries = "SELECT id, locid, modelname FROM loc_model ORDER BY modelname, id";
 
 QDate dateOf(const QString& text)
 {
@@ -42,12 +36,12 @@ QList<ListedEntry> EntryListing::entries() const
     QHash<qint64, QList<ListedPicture>> pictures;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (query.exec(SelectPictures))
+    if (query.exec(CareStatements::Listing::SelectPictures))
         while (query.next())
             pictures[query.value(1).toLongLong()].append(
                 { query.value(0).toLongLong(), query.value(2).toString(), query.value(3).toString() });
     QList<ListedEntry> entries;
-    if (!query.exec(SelectEntries))
+    if (!query.exec(CareStatements::Listing::SelectEntries))
         return entries;
     while (query.next()) {
         ListedEntry entry;
@@ -71,7 +65,7 @@ QList<ListedGroup> EntryListing::groups() const
     QList<ListedGroup> groups;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.exec(SelectGroups))
+    if (!query.exec(CareStatements::Listing::SelectGroups))
         return groups;
     while (query.next())
         groups.append({ query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString() });
@@ -83,7 +77,7 @@ QList<ListedSeries> EntryListing::series() const
     QList<ListedSeries> series;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.exec(SelectSeries))
+    if (!query.exec(CareStatements::Listing::SelectSeries))
         return series;
     while (query.next())
         series.append({ query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toString() });

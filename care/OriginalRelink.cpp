@@ -1,14 +1,13 @@
 #include "care/OriginalRelink.h"
 
+#include "storage/CareStatements.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
-
-const char* SelectOriginals = "SELECT id, pictOrigPath FROM loc_picture ORDER BY id";
-const char* UpdateOriginal = "UPDATE loc_picture SET pictOrigPath = :path WHERE id = :id AND pictOrigPath = :old";
 
 QString folderPath(const QString& folder)
 {
@@ -29,7 +28,7 @@ QList<OriginalRelink::Move> OriginalRelink::moves() const
     QList<Move> found;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.exec(SelectOriginals))
+    if (!query.exec(CareStatements::Relink::SelectOriginals))
         return found;
     const QString prefix = m_old == "/" ? m_old : m_old + "/";
     while (query.next()) {
@@ -50,7 +49,7 @@ bool OriginalRelink::apply(const QList<Move>& moves, QString* error)
         return false;
     }
     QSqlQuery update(m_db);
-    update.prepare(UpdateOriginal);
+    update.prepare(CareStatements::Relink::UpdateOriginal);
     for (const Move& move : moves) {
         if (!move.found)
             continue;
