@@ -1,12 +1,12 @@
 #include "storage/LocDataManager.h"
 
 #include "support/CollectionFixture.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <memory>
 
@@ -14,31 +14,15 @@ using namespace CollectionFixture;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-};
+using ProgramRun::checkJson;
 
-// The real program without a display, as cron would start it.
-Run ravo(const QStringList& arguments)
+// The real program without a display, as cron would start it, and what it
+// says on both channels.
+ProgramRun::Run ravo(const QStringList& arguments)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    env.remove("DISPLAY");
-    process.setProcessEnvironment(env);
-    process.start(qEnvironmentVariable("RAVO_APP"), arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    ProgramRun::Run run = ProgramRun::ravo(arguments);
+    run.out += run.err;
     return run;
-}
-
-QJsonObject checkJson()
-{
-    return QJsonDocument::fromJson(ravo({ "--check", "--json" }).out.toUtf8()).object();
 }
 
 QStringList paths(const QJsonObject& report, const char* key)
@@ -196,13 +180,13 @@ void tst_CareContainment::linkedFolderIsReportedAndLeftAlone()
     const QJsonObject report = checkJson();
     QCOMPARE(paths(report, "linked_folders"), QStringList { "./Data/Pictures/Folder003" });
     QVERIFY(paths(report, "orphan_copies").isEmpty());
-    const Run text = ravo({ "--check" });
+    const ProgramRun::Run text = ravo({ "--check" });
     QCOMPARE(text.status, 1);
     QVERIFY2(text.out.contains("Bilderordner ist ein Verweis, bleibt unberührt (1): ")
             && text.out.contains("  ./Data/Pictures/Folder003 – verweist auf " + m_outside->path()),
         qPrintable(text.out));
 
-    const Run repair = ravo({ "--repair" });
+    const ProgramRun::Run repair = ravo({ "--repair" });
     QVERIFY2(repair.out.contains("0 behoben, 2 nicht behoben"), qPrintable(repair.out));
     QCOMPARE(QDir(m_outside->path()).entryList(QDir::Files), QStringList { "urlaub.jpg" });
     QVERIFY(filesBelow("./Data/Pictures/Verwaist").isEmpty());
@@ -235,7 +219,7 @@ void tst_CareContainment::orphansGoOnlyIntoRealFolders()
     else
         QVERIFY(QFile::link(m_outside->path(), path));
 
-    const Run run = ravo({ "--repair" });
+    const ProgramRun::Run run = ravo({ "--repair" });
     QCOMPARE(run.status, 1);
     QVERIFY2(run.out.contains(message), qPrintable(run.out));
     QCOMPARE(TestSupport::readFile("./Data/Pictures/Folder002/niemand.jpg"), orphan);
@@ -257,7 +241,7 @@ void tst_CareContainment::copyNamedThroughLinkedDataIsNoOrphan()
     QVERIFY(QFile::link(store + "/Data", "Data"));
 
     QCOMPARE(paths(checkJson(), "orphan_copies"), QStringList());
-    const Run repair = ravo({ "--repair" });
+    const ProgramRun::Run repair = ravo({ "--repair" });
     QCOMPARE(repair.status, 0);
     QVERIFY(QFileInfo::exists("./Data/Pictures/Folder001/a.jpg"));
 }
@@ -303,11 +287,11 @@ void tst_CareContainment::partialReadChangesNothing()
     QCOMPARE(report.value("orphan_copies_checked").toBool(true), false);
     QCOMPARE(!report.value("read_errors").toArray().isEmpty(), readError);
     QCOMPARE(report.value("integrity").toString() == "ok", damaged.isEmpty());
-    const Run text = ravo({ "--check" });
+    const ProgramRun::Run text = ravo({ "--check" });
     QCOMPARE(text.status, 1);
     QVERIFY2(text.out.contains("Kopien ohne Bild-Eintrag nicht gesucht"), qPrintable(text.out));
 
-    const Run repair = ravo({ "--repair" });
+    const ProgramRun::Run repair = ravo({ "--repair" });
     QCOMPARE(repair.status, 1);
     QVERIFY2(repair.out.contains("Nichts geändert."), qPrintable(repair.out));
     QVERIFY2(
@@ -339,7 +323,7 @@ void tst_CareContainment::damagedDatabaseVerdict()
     if (QTest::currentTestFailed())
         return;
 
-    const Run run = ravo({ "--check" });
+    const ProgramRun::Run run = ravo({ "--check" });
     QCOMPARE(run.status, 1);
     QVERIFY2(
         run.out.startsWith("Datenbank beschädigt: SQLite findet Fehler in ./Data/ravobas.dat."), qPrintable(run.out));
@@ -400,7 +384,7 @@ void tst_CareContainment::reportsEscapeControlCharacters()
     copy("a.jpg\nSammlung: keine Befunde", "Folder002");
     TestSupport::closeDatabase();
 
-    const Run run = ravo(arguments);
+    const ProgramRun::Run run = ravo(arguments);
     for (const char control : { '\x1b', '\x07' })
         QVERIFY2(!run.out.contains(QChar(control)), qPrintable(run.out.toUtf8().toPercentEncoding()));
     QVERIFY2(run.out.contains("Folder001/\\x1b[2J\\x1b]0;weg\\x07.jpg"), qPrintable(run.out));
@@ -419,7 +403,7 @@ void tst_CareContainment::failedSettingsResetIsAFailure()
                       "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
     TestSupport::closeDatabase();
 
-    const Run run = ravo({ "--repair" });
+    const ProgramRun::Run run = ravo({ "--repair" });
     QCOMPARE(run.status, 1);
     QVERIFY2(run.out.contains("Fehler: Einstellung BG_COLOR: gesperrt"), qPrintable(run.out));
     QVERIFY2(run.out.contains("0 behoben, 1 nicht behoben"), qPrintable(run.out));

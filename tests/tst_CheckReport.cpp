@@ -1,12 +1,12 @@
 #include "care/CheckReportText.h"
 
 #include "support/CollectionFixture.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <memory>
 
@@ -14,32 +14,17 @@ using namespace CollectionFixture;
 
 namespace {
 
-struct Run {
-    int status = -1;
-    QString out;
-};
+using ProgramRun::checkJson;
 
-// The real program without a display; home is where it looks for moved
-// folders of originals.
-Run ravo(const QStringList& arguments, const QString& home = QDir::currentPath())
+// The real program without a display, what it says on both channels; home is
+// where it looks for moved folders of originals.
+ProgramRun::Run ravo(const QStringList& arguments, const QString& home = QDir::currentPath())
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
+    QProcessEnvironment env = ProgramRun::withoutDisplay();
     env.insert("HOME", home);
-    process.setProcessEnvironment(env);
-    process.start(qEnvironmentVariable("RAVO_APP"), arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    ProgramRun::Run run = ProgramRun::ravo(arguments, QDir::currentPath(), 60000, env);
+    run.out += run.err;
     return run;
-}
-
-QJsonObject checkJson()
-{
-    return QJsonDocument::fromJson(ravo({ "--check", "--json" }).out.toUtf8()).object();
 }
 
 QString image(const QString& path, int width = 1200, int height = 900)
@@ -109,7 +94,7 @@ void tst_CheckReport::findingsAsTheWindowShowsThem()
     TestSupport::exec(QString("UPDATE loc_seen SET locseendate = '2012-13-45' WHERE id = %1").arg(other));
     TestSupport::closeDatabase();
 
-    const Run run = ravo({ "--check" });
+    const ProgramRun::Run run = ravo({ "--check" });
     QCOMPARE(run.status, 1);
     QVERIFY2(run.out.startsWith("Datenbank: in Ordnung.\nSammlung: 3 Befunde. Davon behebt ravo-app --repair 2; "
                                 "für die übrigen 1 steht unten, was zu tun ist.\n"),
@@ -160,7 +145,7 @@ void tst_CheckReport::missingOriginalsByFolder()
     TestSupport::closeDatabase();
 
     const QString homePath = QDir::current().absoluteFilePath(home);
-    const Run run = ravo({ "--check" }, homePath);
+    const ProgramRun::Run run = ravo({ "--check" }, homePath);
     QCOMPARE(run.status, 1);
     const QStringList folders = lines(run.out, "  /");
     QCOMPARE(folders.size(), 2);
@@ -204,7 +189,7 @@ void tst_CheckReport::repairStatusAndLastLine()
     addPicture(entry, copy("a.jpg"), kind == "original" ? "/nirgends/a.jpg" : image("originals/a.jpg"));
     TestSupport::closeDatabase();
 
-    const Run run = ravo({ "--repair" });
+    const ProgramRun::Run run = ravo({ "--repair" });
     QCOMPARE(run.status, status);
     QCOMPARE(run.out.trimmed().split('\n').last(), lastLine);
     const bool remade = kind == "unreadable" || kind == "mendable";
@@ -287,7 +272,7 @@ void tst_CheckReport::countsInTheRightNumber()
         QFile::remove(copy("niemand.jpg", "Folder002"));
     arguments.replaceInStrings("%1", QDir::currentPath());
 
-    const Run run = ravo(arguments);
+    const ProgramRun::Run run = ravo(arguments);
     QVERIFY2(run.out.contains(expected.arg(QDir::currentPath())), qPrintable(run.out));
 }
 

@@ -1,4 +1,5 @@
 #include "support/CollectionFixture.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>
@@ -16,7 +17,7 @@ private slots:
     void runsFromThePackage();
 
 private:
-    using Run = TestSupport::ProgramRun;
+    using Run = ProgramRun::Run;
     Run run(const QString& program, const QStringList& arguments);
 
     QTemporaryDir m_root;
@@ -33,7 +34,7 @@ tst_DebPackage::Run tst_DebPackage::run(const QString& program, const QStringLis
     env.insert("HOME", m_root.filePath("home"));
     env.remove("XDG_DATA_HOME");
     env.remove("XDG_CONFIG_HOME");
-    return TestSupport::runProgram(program, arguments, env);
+    return ProgramRun::run(program, arguments, QDir::currentPath(), 60000, env);
 }
 
 void tst_DebPackage::initTestCase()

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "support/CollectionFixture.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>
@@ -21,7 +22,7 @@ private slots:
     void desktopEntryMatchesTheWindow();
 
 private:
-    using Run = TestSupport::ProgramRun;
+    using Run = ProgramRun::Run;
     QProcessEnvironment environment() const;
     Run run(const QStringList& arguments) const;
     QString prefix(const QString& path) const { return m_install.filePath(path); }
@@ -66,7 +67,7 @@ QProcessEnvironment tst_Launcher::environment() const
 
 tst_Launcher::Run tst_Launcher::run(const QStringList& arguments) const
 {
-    return TestSupport::runProgram(prefix("bin/ravo-app"), arguments, environment());
+    return ProgramRun::run(prefix("bin/ravo-app"), arguments, QDir::currentPath(), 60000, environment());
 }
 
 void tst_Launcher::makeCollection(const QString& folder)

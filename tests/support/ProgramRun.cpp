@@ -14,25 +14,31 @@ QProcessEnvironment withoutDisplay()
     return env;
 }
 
-Run ravo(const QStringList& arguments, const QString& workDir, int timeoutMs, const QProcessEnvironment& environment,
-    const std::function<void()>& inChild)
+Run run(const QString& program, const QStringList& arguments, const QString& workDir, int timeoutMs,
+    const QProcessEnvironment& environment, const std::function<void()>& inChild)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workDir);
     if (inChild)
         process.setChildProcessModifier(inChild);
-    process.start(qEnvironmentVariable("RAVO_APP"), arguments);
-    Run run;
+    process.start(program, arguments);
+    Run result;
     if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
         process.waitForFinished();
-        return run;
+        return result;
     }
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    result.status = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+Run ravo(const QStringList& arguments, const QString& workDir, int timeoutMs, const QProcessEnvironment& environment,
+    const std::function<void()>& inChild)
+{
+    return run(qEnvironmentVariable("RAVO_APP"), arguments, workDir, timeoutMs, environment, inChild);
 }
 
 QJsonObject checkJson(const QString& workDir)

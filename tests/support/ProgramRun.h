@@ -20,8 +20,13 @@ struct Run {
 // The environment of cron or ssh: no display, no platform plugin chosen.
 QProcessEnvironment withoutDisplay();
 
+// program run to its end in workDir. inChild runs in the child before the
+// program starts (limits, signals).
+Run run(const QString& program, const QStringList& arguments, const QString& workDir = QDir::currentPath(),
+    int timeoutMs = 60000, const QProcessEnvironment& environment = withoutDisplay(),
+    const std::function<void()>& inChild = {});
+
 // The real program (RAVO_APP) on workDir, by default without a display.
-// inChild runs in the child before the program starts (limits, signals).
 Run ravo(const QStringList& arguments, const QString& workDir = QDir::currentPath(), int timeoutMs = 60000,
     const QProcessEnvironment& environment = withoutDisplay(), const std::function<void()>& inChild = {});
 

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 
@@ -148,20 +147,6 @@ QImage writeImage(const QString& path, int width, int height, const char* format
     if (!image.save(path, format))
         qWarning() << "could not write" << path;
     return image;
-}
-
-ProgramRun runProgram(
-    const QString& program, const QStringList& arguments, const QProcessEnvironment& env, int timeoutMs)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(program, arguments);
-    ProgramRun result;
-    if (process.waitForFinished(timeoutMs) && process.exitStatus() == QProcess::NormalExit)
-        result.status = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
 }
 
 }

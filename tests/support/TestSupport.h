@@ -3,7 +3,6 @@
 #include "storage/UserPrompt.h"
 
 #include <QImage>
-#include <QProcessEnvironment>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -50,16 +49,6 @@ QStringList column(const QString& sql);
 
 // A JPEG or PNG with some texture, written to path.
 QImage writeImage(const QString& path, int width, int height, const char* format = "JPEG");
-
-// A program run to its end: its exit status (-1 when it did not end by
-// itself within the time) and what it wrote.
-struct ProgramRun {
-    int status = -1;
-    QString out;
-    QString err;
-};
-ProgramRun runProgram(
-    const QString& program, const QStringList& arguments, const QProcessEnvironment& env, int timeoutMs = 60000);
 
 // image as a progressive JPEG whose frame header is rewritten to claim size
 // and, for each component in order, the sampling factors (horizontal << 4 |
