@@ -1,0 +1,206 @@
+#include "storage/CollectionRestore.h"
+
+#include "storage/CollectionLock.h"
+#include "storage/Database.h"
+#include "storage/DurableFile.h"
+#include "storage/ResolvedPath.h"
+#include "storage/SqliteBackup.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+const char* DataFolder = "Data";
+const char* Staging = "Data-wiederherstellen-unvollständig";
+// The database and what SQLite may keep beside it; they move together.
+const QStringList DatabaseFiles { "ravobas.dat", "ravobas.dat-journal", "ravobas.dat-wal", "ravobas.dat-shm" };
+
+bool present(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString asideName()
+{
+    const QString base = QString("Data-vorher-%1").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int number = 2; present(name); ++number)
+        name = QString("%1-%2").arg(base).arg(number);
+    return name;
+}
+
+}
+
+CollectionRestore::CollectionRestore(QTextStream& out, QTextStream& err)
+    : m_out(out)
+    , m_err(err)
+{
+}
+
+bool CollectionRestore::run(const QString& backup)
+{
+    const QFileInfo info(backup);
+    if (info.isDir())
+        return restoreFolder(backup);
+    if (info.isFile())
+        return restoreSnapshot(backup);
+    return fail(QObject::tr("Fehler: %1 gibt es nicht.").arg(backup));
+}
+
+bool CollectionRestore::restoreFolder(const QString& backup)
+{
+    const QString data = QDir(backup).filePath(DataFolder);
+    if (!QFileInfo(data + "/ravobas.dat").isFile())
+        return fail(QObject::tr("Fehler: %1 ist keine Sicherung: dort fehlt Data/ravobas.dat.").arg(backup));
+    if (ResolvedPath::of(data) == ResolvedPath::of(DataFolder))
+        return fail(QObject::tr("Fehler: %1 ist die Sammlung selbst, keine Sicherung.").arg(backup));
+    if (!isSound(data + "/ravobas.dat", backup))
+        return false;
+    QDir(Staging).removeRecursively();
+    if (!copyTree(data, Staging) || !isSound(QString(Staging) + "/ravobas.dat", backup)) {
+        QDir(Staging).removeRecursively();
+        return false;
+    }
+    const bool hadCollection = present(DataFolder);
+    const QString aside = asideName();
+    if (hadCollection && !DurableFile::move(DataFolder, aside)) {
+        QDir(Staging).removeRecursively();
+        return fail(QObject::tr("Fehler: %1 kann nicht in %2 umbenannt werden; nichts wiederhergestellt.")
+                        .arg(QDir(DataFolder).absolutePath(), aside));
+    }
+    if (!DurableFile::move(Staging, DataFolder)) {
+        if (hadCollection && !DurableFile::move(aside, DataFolder))
+            putBackFailed(aside);
+        QDir(Staging).removeRecursively();
+        return fail(QObject::tr("Fehler: Die Kopie der Sicherung kann nicht nach %1 umbenannt werden; nichts "
+                                "wiederhergestellt.")
+                        .arg(QDir(DataFolder).absolutePath()));
+    }
+    m_out << QObject::tr("Die Sicherung %1 ist wiederhergestellt.").arg(backup) << '\n';
+    if (hadCollection)
+        m_out << QObject::tr("Die bisherige Sammlung liegt in %1; sie wird nicht gelöscht.")
+                     .arg(QDir(aside).absolutePath())
+              << '\n';
+    return true;
+}
+
+// A snapshot holds the database only; the copies in Data/Pictures stay.
+bool CollectionRestore::restoreSnapshot(const QString& file)
+{
+    if (!isSound(file, file))
+        return false;
+    if (!QFileInfo(DataFolder).isDir())
+        return fail(QObject::tr("Fehler: Keine Sammlung in %1; eine Momentaufnahme ersetzt nur die Datenbank einer "
+                                "Sammlung. Eine ganze Sicherung stellt --restore ORDNER wieder her.")
+                        .arg(QDir::currentPath()));
+    const QString staging = QString(Database::FilePath) + ".wiederherstellen";
+    QFile::remove(staging);
+    if (!copyFile(file, staging) || !isSound(staging, file)) {
+        QFile::remove(staging);
+        return false;
+    }
+    const QString aside = asideName();
+    QStringList names;
+    for (const QString& name : DatabaseFiles)
+        if (present(QDir(DataFolder).filePath(name)))
+            names << name;
+    if (!QDir().mkdir(aside) || !DurableFile::syncFolder(".") || !moveAll(names, DataFolder, aside)) {
+        QFile::remove(staging);
+        return fail(QObject::tr("Fehler: Die Datenbank kann nicht nach %1 gelegt werden; nichts wiederhergestellt.")
+                        .arg(aside));
+    }
+    if (!DurableFile::move(staging, Database::FilePath)) {
+        if (!moveAll(names, aside, DataFolder))
+            putBackFailed(aside);
+        QFile::remove(staging);
+        return fail(QObject::tr("Fehler: Die Kopie der Momentaufnahme kann nicht nach %1 umbenannt werden; nichts "
+                                "wiederhergestellt.")
+                        .arg(Database::FilePath));
+    }
+    m_out << QObject::tr("Die Datenbank ist aus %1 wiederhergestellt; die Bilder in Data/Pictures bleiben, wie sie "
+                         "sind.")
+                 .arg(file)
+          << '\n';
+    if (!names.isEmpty())
+        m_out << QObject::tr("Die bisherige Datenbank liegt in %1; sie wird nicht gelöscht.")
+                     .arg(QDir(aside).absolutePath())
+              << '\n';
+    return true;
+}
+
+bool CollectionRestore::isSound(const QString& database, const QString& backup)
+{
+    const QString verdict = SqliteBackup::integrity(database);
+    if (verdict == "ok")
+        return true;
+    return fail(QObject::tr("Fehler: %1 ist keine Sicherung, die sich wiederherstellen lässt: Die Datenbank %2 ist "
+                            "nicht in Ordnung (%3).")
+                    .arg(backup, database, verdict));
+}
+
+// A lock file in a backup was left by a window opened on it; it is no part
+// of the collection.
+bool CollectionRestore::copyTree(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to))
+        return fail(QObject::tr("Fehler: Der Ordner %1 kann nicht angelegt werden.").arg(to));
+    const QDir source(from);
+    QSet<QString> folders { to };
+    QDirIterator it(from, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + '/' + source.relativeFilePath(path);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return fail(QObject::tr("Fehler: Der Ordner %1 kann nicht angelegt werden.").arg(target));
+            folders.insert(target);
+        } else if (it.fileName() != CollectionLock::fileName() && !copyFile(path, target)) {
+            return false;
+        }
+    }
+    for (const QString& folder : folders)
+        if (!DurableFile::syncFolder(folder))
+            return fail(QObject::tr("Fehler: Der Ordner %1 kann nicht geschrieben werden.").arg(folder));
+    return true;
+}
+
+// The restored collection is written to, also where the backup was kept
+// read-only.
+bool CollectionRestore::copyFile(const QString& from, const QString& to)
+{
+    if (QFile::copy(from, to) && QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner)
+        && DurableFile::syncFile(to))
+        return true;
+    return fail(QObject::tr("Fehler: %1 kann nicht nach %2 kopiert werden; nichts wiederhergestellt.").arg(from, to));
+}
+
+// All or none: what was moved goes back when one move fails.
+bool CollectionRestore::moveAll(const QStringList& names, const QString& from, const QString& to)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        if (DurableFile::move(QDir(from).filePath(names.at(i)), QDir(to).filePath(names.at(i))))
+            continue;
+        for (int k = i - 1; k >= 0; --k)
+            DurableFile::move(QDir(to).filePath(names.at(k)), QDir(from).filePath(names.at(k)));
+        return false;
+    }
+    return true;
+}
+
+void CollectionRestore::putBackFailed(const QString& aside)
+{
+    fail(QObject::tr("Fehler: Die bisherige Sammlung kann nicht zurückgelegt werden; sie liegt in %1.")
+             .arg(QDir(aside).absolutePath()));
+}
+
+bool CollectionRestore::fail(const QString& message)
+{
+    m_err << message << '\n';
+    return false;
+}
