@@ -1,7 +1,10 @@
 #include "storage/EntryListing.h"
 
+#include <QCollator>
 #include <QHash>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -12,6 +15,17 @@ const char* SelectEntries = "SELECT e.id, g.id, m.id, g.name, m.modelname, e.num
 const char* SelectPictures = "SELECT id, locpictureid, pictAuxPath, pictOrigPath FROM loc_picture ORDER BY id";
 const char* SelectGroups = "SELECT id, name, pictPath FROM locomotive ORDER BY name, id";
 const char* SelectSeries = "SELECT id, locid, modelname FROM loc_model ORDER BY modelname, id";
+
+// "Gruppe 2" before "Gruppe 10", as a reader counts; equal names keep the
+// order of their ids.
+template <typename Item> void sortNaturally(QList<Item>& items)
+{
+    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(items.begin(), items.end(),
+        [&collator](const Item& a, const Item& b) { return collator.compare(a.name, b.name) < 0; });
+}
 
 QDate dateOf(const QString& text)
 {
@@ -75,6 +89,7 @@ QList<ListedGroup> EntryListing::groups() const
         return groups;
     while (query.next())
         groups.append({ query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString() });
+    sortNaturally(groups);
     return groups;
 }
 
@@ -87,5 +102,6 @@ QList<ListedSeries> EntryListing::series() const
         return series;
     while (query.next())
         series.append({ query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toString() });
+    sortNaturally(series);
     return series;
 }

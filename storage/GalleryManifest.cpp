@@ -1,0 +1,86 @@
+#include "storage/GalleryManifest.h"
+
+#include "storage/ExportTarget.h"
+#include "storage/ResolvedPath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+
+#include <algorithm>
+
+namespace {
+
+const char* Header = "Ravo App Galerie 1";
+
+// Only a file below the gallery is ever removed, whatever the list says.
+bool isInsideGallery(const QString& relative, const QString& dir)
+{
+    const QString clean = QDir::cleanPath(relative);
+    if (clean.isEmpty() || QDir::isAbsolutePath(clean) || clean == ".." || clean.startsWith("../"))
+        return false;
+    const QString path = QDir(dir).filePath(clean);
+    return ResolvedPath::isInside(QFileInfo(path).path(), dir) && ResolvedPath::of(path) != ResolvedPath::of(dir);
+}
+
+}
+
+GalleryManifest::GalleryManifest(const QString& dir)
+    : m_dir(dir)
+{
+}
+
+QString GalleryManifest::fileName()
+{
+    return ".ravo-galerie";
+}
+
+QString GalleryManifest::clearEarlier() const
+{
+    const QDir dir(m_dir);
+    if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+        return QString();
+    QFile list(dir.filePath(fileName()));
+    if (!list.open(QIODevice::ReadOnly) || list.readLine().trimmed() != Header)
+        return QObject::tr("Der Ordner %1 ist nicht leer und hält keine frühere Galerie dieses Programms; bitte einen "
+                           "leeren oder neuen Ordner angeben.")
+            .arg(m_dir);
+    QStringList listed;
+    while (!list.atEnd())
+        listed << QString::fromUtf8(list.readLine()).chopped(1);
+    return removeListed(listed);
+}
+
+// Folders the earlier gallery emptied go too; one that still holds the
+// user's own files stays.
+QString GalleryManifest::removeListed(const QStringList& listed) const
+{
+    const QDir dir(m_dir);
+    QStringList folders;
+    for (const QString& relative : listed) {
+        const QString path = dir.filePath(relative);
+        const QFileInfo info(path);
+        if (!isInsideGallery(relative, m_dir) || !(info.isFile() || info.isSymLink()))
+            continue;
+        if (!QFile::remove(path))
+            return QObject::tr("%1 aus der früheren Galerie kann nicht entfernt werden.").arg(path);
+        for (QString folder = QFileInfo(relative).path(); folder != "."; folder = QFileInfo(folder).path())
+            folders << folder;
+    }
+    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : folders)
+        dir.rmdir(folder);
+    return QString();
+}
+
+void GalleryManifest::add(const QString& relative)
+{
+    m_written << relative;
+}
+
+bool GalleryManifest::write(QString* error) const
+{
+    const QString text = QString(Header) + '\n' + m_written.join('\n') + (m_written.isEmpty() ? "" : "\n");
+    return ExportTarget(QDir(m_dir).filePath(fileName())).write(text.toUtf8(), error);
+}
