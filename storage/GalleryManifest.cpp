@@ -36,7 +36,7 @@ QString GalleryManifest::fileName()
     return ".ravo-galerie";
 }
 
-QString GalleryManifest::clearEarlier() const
+QString GalleryManifest::open()
 {
     const QDir dir(m_dir);
     if (dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
@@ -46,22 +46,40 @@ QString GalleryManifest::clearEarlier() const
         return QObject::tr("Der Ordner %1 ist nicht leer und hält keine frühere Galerie dieses Programms; bitte einen "
                            "leeren oder neuen Ordner angeben.")
             .arg(m_dir);
-    QStringList listed;
     while (!list.atEnd())
-        listed << QString::fromUtf8(list.readLine()).chopped(1);
-    return removeListed(listed);
+        m_earlier.insert(QString::fromUtf8(list.readLine()).chopped(1));
+    return QString();
 }
 
-// Folders the earlier gallery emptied go too; one that still holds the
-// user's own files stays.
-QString GalleryManifest::removeListed(const QStringList& listed) const
+bool GalleryManifest::listedEarlier(const QString& relative) const
+{
+    return m_earlier.contains(relative);
+}
+
+void GalleryManifest::add(const QString& relative)
+{
+    m_written << relative;
+}
+
+QString GalleryManifest::finish(bool whole)
+{
+    if (!whole)
+        return write(m_written + QStringList(m_earlier.cbegin(), m_earlier.cend()));
+    const QString failure = removeLeftOver();
+    return failure.isEmpty() ? write(m_written) : failure;
+}
+
+// Folders emptied this way go too; one that still holds the user's own
+// files stays.
+QString GalleryManifest::removeLeftOver() const
 {
     const QDir dir(m_dir);
+    const QSet<QString> written(m_written.cbegin(), m_written.cend());
     QStringList folders;
-    for (const QString& relative : listed) {
+    for (const QString& relative : m_earlier) {
         const QString path = dir.filePath(relative);
         const QFileInfo info(path);
-        if (!isInsideGallery(relative, m_dir) || !(info.isFile() || info.isSymLink()))
+        if (written.contains(relative) || !isInsideGallery(relative, m_dir) || !(info.isFile() || info.isSymLink()))
             continue;
         if (!QFile::remove(path))
             return QObject::tr("%1 aus der früheren Galerie kann nicht entfernt werden.").arg(path);
@@ -74,13 +92,12 @@ QString GalleryManifest::removeListed(const QStringList& listed) const
     return QString();
 }
 
-void GalleryManifest::add(const QString& relative)
+QString GalleryManifest::write(const QStringList& files) const
 {
-    m_written << relative;
-}
-
-bool GalleryManifest::write(QString* error) const
-{
-    const QString text = QString(Header) + '\n' + m_written.join('\n') + (m_written.isEmpty() ? "" : "\n");
-    return ExportTarget(QDir(m_dir).filePath(fileName())).write(text.toUtf8(), error);
+    const QString text = QString(Header) + '\n' + (files.isEmpty() ? QString() : files.join('\n') + '\n');
+    QString error;
+    if (ExportTarget(QDir(m_dir).filePath(fileName())).write(text.toUtf8(), &error))
+        return QString();
+    return QObject::tr("Die Liste der Galerie %1 kann nicht geschrieben werden: %2")
+        .arg(QDir(m_dir).filePath(fileName()), error);
 }

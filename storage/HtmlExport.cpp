@@ -102,7 +102,8 @@ HtmlExport::~HtmlExport() = default;
 
 QString HtmlExport::seriesPage(qint64 seriesId, int page)
 {
-    return page <= 1 ? QString("baureihe-%1.html").arg(seriesId) : QString("baureihe-%1-%2.html").arg(seriesId).arg(page);
+    return page <= 1 ? QString("baureihe-%1.html").arg(seriesId)
+                     : QString("baureihe-%1-%2.html").arg(seriesId).arg(page);
 }
 
 int HtmlExport::write(const QString& dir, QString* error)
@@ -127,10 +128,11 @@ int HtmlExport::write(const QString& dir, QString* error)
         pages += writeSeries(series, bySeries.value(series.id));
     for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it)
         pages += writeNumber(it.value());
-    pages += writePage("index.html", QObject::tr("Ravo App: Sammlung"), indexBody(listing.groups(), allSeries, bySeries));
-    QString manifestError;
-    if (!m_manifest->write(&manifestError))
-        fail(QObject::tr("Die Liste der Galerie kann nicht geschrieben werden: %1").arg(manifestError));
+    pages
+        += writePage("index.html", QObject::tr("Ravo App: Sammlung"), indexBody(listing.groups(), allSeries, bySeries));
+    const QString listFailure = m_manifest->finish(m_error.isEmpty());
+    if (!listFailure.isEmpty())
+        fail(listFailure);
     if (!m_error.isEmpty()) {
         *error = m_error;
         return -1;
@@ -139,7 +141,7 @@ int HtmlExport::write(const QString& dir, QString* error)
 }
 
 // The gallery goes into a folder of its own: an empty one or one with an
-// earlier gallery, which is cleared first; never the collection's folder.
+// earlier gallery; never the collection's folder.
 QString HtmlExport::prepare(const QString& dir)
 {
     const ExportTarget target(dir);
@@ -150,7 +152,7 @@ QString HtmlExport::prepare(const QString& dir)
             .arg(dir);
     m_dir = target.path();
     m_manifest = std::make_unique<GalleryManifest>(m_dir);
-    const QString refusal = m_manifest->clearEarlier();
+    const QString refusal = m_manifest->open();
     if (!refusal.isEmpty())
         return refusal;
     if (!QDir().mkpath(QDir(m_dir).filePath(PictureFolder)))
@@ -199,12 +201,14 @@ int HtmlExport::writeSeries(const ListedSeries& series, const QList<ListedEntry>
     return written;
 }
 
+// An entry whose series is gone has no series page to go back to.
 int HtmlExport::writeNumber(const QList<ListedEntry>& sightings)
 {
     const ListedEntry& first = sightings.first();
+    const QString back = m_entryPages.value(first.id);
     QString body = QString("<p><a href=\"%1\">%2</a></p>\n<h1>%3</h1>\n<ul class=\"kacheln\">\n")
-                       .arg(href(m_entryPages.value(first.id, seriesPage(first.seriesId))),
-                           QObject::tr("Zurück zur Baureihe"),
+                       .arg(href(back.isEmpty() ? "index.html" : back),
+                           back.isEmpty() ? QObject::tr("Zurück zur Übersicht") : QObject::tr("Zurück zur Baureihe"),
                            esc(QObject::tr("Alle Sichtungen der Lok %1").arg(first.number)));
     for (const ListedEntry& entry : sightings)
         body += tile(entry, false);
@@ -275,9 +279,12 @@ QString HtmlExport::takeIn(const QString& copyPath)
     for (const QString& file : { target.path(), small.path() })
         if (!QDir().mkpath(QFileInfo(file).path()))
             return fail(QObject::tr("Der Ordner %1 kann nicht angelegt werden.").arg(QFileInfo(file).path()));
+    // A file there that no gallery listed is the user's and stays off the list.
     if (!QFileInfo::exists(target.path())) {
         if (!linkOrCopy(source, target.path()))
             return fail(QObject::tr("%1 kann nicht nach %2 kopiert werden.").arg(source, target.path()));
+        m_manifest->add(relative);
+    } else if (m_manifest->listedEarlier(relative)) {
         m_manifest->add(relative);
     }
     QString error;

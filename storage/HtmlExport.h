@@ -20,7 +20,7 @@ class GalleryManifest;
 // to them, so that the folder can be zipped and sent; a row's file goes in
 // only when it lies below ./Data/Pictures and reads as a picture, any other
 // shows as a missing photo. DIR is empty or holds an earlier gallery, whose
-// files are removed first. The pages are HTML5 in XML-compatible syntax,
+// files the new one does not hold are removed once it is written. The pages are HTML5 in XML-compatible syntax,
 // German, and name the date the collection was last changed.
 class HtmlExport {
 public:
