@@ -84,6 +84,11 @@ CollectionBackup::CollectionBackup(const QSqlDatabase& db, QTextStream& out)
 {
 }
 
+QString CollectionBackup::unfinishedSuffix()
+{
+    return UnfinishedSuffix;
+}
+
 QString CollectionBackup::run(const QString& targetDir)
 {
     const QString folder = finalName(targetDir);

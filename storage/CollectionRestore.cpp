@@ -1,5 +1,6 @@
 #include "storage/CollectionRestore.h"
 
+#include "storage/CollectionBackup.h"
 #include "storage/CollectionLock.h"
 #include "storage/Database.h"
 #include "storage/DurableFile.h"
@@ -58,6 +59,10 @@ bool CollectionRestore::restoreFolder(const QString& backup)
     const QString data = QDir(backup).filePath(DataFolder);
     if (!QFileInfo(data + "/ravobas.dat").isFile())
         return fail(QObject::tr("Fehler: %1 ist keine Sicherung: dort fehlt Data/ravobas.dat.").arg(backup));
+    if (QDir::cleanPath(QFileInfo(backup).absoluteFilePath()).endsWith(CollectionBackup::unfinishedSuffix()))
+        return fail(QObject::tr("Fehler: %1 ist eine Sicherung, die nicht zu Ende kam; aus ihr lässt sich nichts "
+                                "wiederherstellen.")
+                        .arg(backup));
     if (ResolvedPath::of(data) == ResolvedPath::of(DataFolder))
         return fail(QObject::tr("Fehler: %1 ist die Sammlung selbst, keine Sicherung.").arg(backup));
     if (!isSound(data + "/ravobas.dat", backup))

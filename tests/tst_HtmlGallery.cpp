@@ -103,6 +103,22 @@ struct Collection {
     ~Collection() { TestSupport::closeDatabase(); }
 };
 
+// The collection exported into galerie and opened again to be changed:
+// the id of its series "BR 10", 0 when the export failed.
+int exportThenReopen()
+{
+    int seriesTen = 0;
+    {
+        Collection c;
+        seriesTen = c.seriesTen;
+    }
+    if (ravo({ "--export-html", "galerie" }).status != 0)
+        return 0;
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
+    db.setDatabaseName("./Data/ravobas.dat");
+    return db.open() ? seriesTen : 0;
+}
+
 void setDatabaseTime(const QDateTime& when)
 {
     QFile database("Data/ravobas.dat");
@@ -212,20 +228,11 @@ void tst_HtmlGallery::largeSeriesInPages()
 // photos; the user's own file in the folder stays.
 void tst_HtmlGallery::newExportRemovesWhatIsGone()
 {
-    int seriesTen = 0;
-    {
-        Collection c;
-        seriesTen = c.seriesTen;
-    }
-    QCOMPARE(ravo({ "--export-html", "galerie" }).status, 0);
+    const int seriesTen = exportThenReopen();
+    QVERIFY(seriesTen > 0);
     const QString gonePage = QString("galerie/baureihe-%1.html").arg(seriesTen);
     QVERIFY(QFileInfo::exists(gonePage) && QFileInfo::exists("galerie/bilder/Folder001/zehn.jpg"));
     TestSupport::writeFile("galerie/notiz.txt", "meine");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
-        db.setDatabaseName("./Data/ravobas.dat");
-        QVERIFY(db.open());
-    }
     TestSupport::exec(QString("DELETE FROM loc_picture WHERE pictAuxPath LIKE '%zehn.jpg'"));
     TestSupport::exec(QString("DELETE FROM loc_seen WHERE locseenid = %1").arg(seriesTen));
     TestSupport::exec(QString("DELETE FROM loc_model WHERE id = %1").arg(seriesTen));
@@ -249,18 +256,9 @@ void tst_HtmlGallery::newExportRemovesWhatIsGone()
 // of the deleted series stay, and their pages lead back to the overview.
 void tst_HtmlGallery::failedExportKeepsEarlierGallery()
 {
-    int seriesTen = 0;
-    {
-        Collection c;
-        seriesTen = c.seriesTen;
-    }
-    QCOMPARE(ravo({ "--export-html", "galerie" }).status, 0);
+    const int seriesTen = exportThenReopen();
+    QVERIFY(seriesTen > 0);
     const QString earlierPage = QString("galerie/baureihe-%1.html").arg(seriesTen);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
-        db.setDatabaseName("./Data/ravobas.dat");
-        QVERIFY(db.open());
-    }
     TestSupport::exec(QString("UPDATE loc_seen SET kommentar = '%1'").arg(QString(40000, 'x')));
     TestSupport::exec(QString("DELETE FROM loc_model WHERE id = %1").arg(seriesTen));
     TestSupport::closeDatabase();

@@ -146,6 +146,7 @@ void tst_Restore::refusesWhatIsNoBackup_data()
     QTest::newRow("text as database") << "text" << QByteArray("keine Datenbank\n");
     QTest::newRow("empty database file") << "null" << QByteArray("");
     QTest::newRow("damaged database") << "kaputt" << QByteArray("damaged");
+    QTest::newRow("unfinished backup") << "usb/Ravo-Sicherung-20261218-120000-unvollständig" << QByteArray("copy");
     QTest::newRow("text as snapshot") << "notiz.dat" << QByteArray("keine Datenbank\n");
     QTest::newRow("nothing there") << "gibt-es-nicht" << QByteArray();
     QTest::newRow("the collection itself") << "." << QByteArray();
@@ -160,6 +161,9 @@ void tst_Restore::refusesWhatIsNoBackup()
         QDir().mkdir(backup);
     } else if (backup.endsWith(".dat")) {
         TestSupport::writeFile(backup, database);
+    } else if (database == "copy") {
+        QDir().mkpath(backup + "/Data");
+        QVERIFY(QFile::copy("Data/ravobas.dat", backup + "/Data/ravobas.dat"));
     } else if (database == "damaged") {
         QDir().mkpath(backup + "/Data");
         QByteArray bytes = TestSupport::readFile("Data/ravobas.dat");
