@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cstdio>
+#include <fcntl.h>
+
 namespace {
 
 const char* DataFolder = "Data";
@@ -27,15 +30,29 @@ bool present(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-QString asideName()
+// A name beside ./Data that nothing has yet: base, else base-2, base-3 ...
+QString freeName(const QString& base)
 {
-    const QString base = QString("Data-vorher-%1").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"));
     QString name = base;
     for (int number = 2; present(name); ++number)
         name = QString("%1-%2").arg(base).arg(number);
     return name;
 }
 
+QString asideName()
+{
+    return freeName(QString("Data-vorher-%1").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss")));
+}
+
+// The two names change places in one step, so that a kill leaves one
+// collection or the other as Data; false where the file system cannot, and
+// then nothing changed. Not yet synced.
+bool exchange(const QString& a, const QString& b)
+{
+    return ::renameat2(
+               AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(), RENAME_EXCHANGE)
+        == 0;
+}
 }
 
 CollectionRestore::CollectionRestore(QTextStream& out, QTextStream& err)
@@ -56,6 +73,38 @@ bool CollectionRestore::run(const QString& backup)
 
 bool CollectionRestore::restoreFolder(const QString& backup)
 {
+    if (!isBackupFolder(backup))
+        return false;
+    const QString staging = freeName(Staging);
+    if (!copyTree(QDir(backup).filePath(DataFolder), staging)
+        || !isSound(QDir(staging).filePath("ravobas.dat"), backup)) {
+        QDir(staging).removeRecursively();
+        return false;
+    }
+    if (!present(DataFolder)) {
+        if (!DurableFile::move(staging, DataFolder)) {
+            QDir(staging).removeRecursively();
+            return fail(QObject::tr("Fehler: Die Kopie der Sicherung kann nicht nach %1 umbenannt werden; nichts "
+                                    "wiederhergestellt.")
+                            .arg(QDir(DataFolder).absolutePath()));
+        }
+        m_out << QObject::tr("Die Sicherung %1 ist wiederhergestellt; in %2 war bisher keine Sammlung.")
+                     .arg(backup, QDir::currentPath())
+              << '\n';
+        return true;
+    }
+    const QString earlier = swapIn(staging);
+    if (earlier.isEmpty()) {
+        QDir(staging).removeRecursively();
+        return false;
+    }
+    m_out << QObject::tr("Die Sicherung %1 ist wiederhergestellt.").arg(backup) << '\n'
+          << QObject::tr("Die bisherige Sammlung liegt in %1; sie wird nicht gelöscht.").arg(earlier) << '\n';
+    return true;
+}
+
+bool CollectionRestore::isBackupFolder(const QString& backup)
+{
     const QString data = QDir(backup).filePath(DataFolder);
     if (!QFileInfo(data + "/ravobas.dat").isFile())
         return fail(QObject::tr("Fehler: %1 ist keine Sicherung: dort fehlt Data/ravobas.dat.").arg(backup));
@@ -65,34 +114,34 @@ bool CollectionRestore::restoreFolder(const QString& backup)
                         .arg(backup));
     if (ResolvedPath::of(data) == ResolvedPath::of(DataFolder))
         return fail(QObject::tr("Fehler: %1 ist die Sammlung selbst, keine Sicherung.").arg(backup));
-    if (!isSound(data + "/ravobas.dat", backup))
-        return false;
-    QDir(Staging).removeRecursively();
-    if (!copyTree(data, Staging) || !isSound(QString(Staging) + "/ravobas.dat", backup)) {
-        QDir(Staging).removeRecursively();
-        return false;
-    }
-    const bool hadCollection = present(DataFolder);
+    return isSound(data + "/ravobas.dat", backup);
+}
+
+// Today's Data goes aside and the copy takes its name: in one step where
+// the file system can, else in two renames, the first undone when the
+// second fails. Where today's collection now lies, empty when nothing
+// changed.
+QString CollectionRestore::swapIn(const QString& staging)
+{
     const QString aside = asideName();
-    if (hadCollection && !DurableFile::move(DataFolder, aside)) {
-        QDir(Staging).removeRecursively();
-        return fail(QObject::tr("Fehler: %1 kann nicht in %2 umbenannt werden; nichts wiederhergestellt.")
-                        .arg(QDir(DataFolder).absolutePath(), aside));
+    if (exchange(staging, DataFolder)) {
+        if (DurableFile::move(staging, aside))
+            return QDir(aside).absolutePath();
+        fail(QObject::tr("Fehler: Die bisherige Sammlung kann nicht in %1 umbenannt werden.").arg(aside));
+        return QDir(staging).absolutePath();
     }
-    if (!DurableFile::move(Staging, DataFolder)) {
-        if (hadCollection && !DurableFile::move(aside, DataFolder))
-            putBackFailed(aside);
-        QDir(Staging).removeRecursively();
-        return fail(QObject::tr("Fehler: Die Kopie der Sicherung kann nicht nach %1 umbenannt werden; nichts "
-                                "wiederhergestellt.")
-                        .arg(QDir(DataFolder).absolutePath()));
+    if (!DurableFile::move(DataFolder, aside)) {
+        fail(QObject::tr("Fehler: %1 kann nicht in %2 umbenannt werden; nichts wiederhergestellt.")
+                 .arg(QDir(DataFolder).absolutePath(), aside));
+        return QString();
     }
-    m_out << QObject::tr("Die Sicherung %1 ist wiederhergestellt.").arg(backup) << '\n';
-    if (hadCollection)
-        m_out << QObject::tr("Die bisherige Sammlung liegt in %1; sie wird nicht gelöscht.")
-                     .arg(QDir(aside).absolutePath())
-              << '\n';
-    return true;
+    if (DurableFile::move(staging, DataFolder))
+        return QDir(aside).absolutePath();
+    if (!DurableFile::move(aside, DataFolder))
+        putBackFailed(aside);
+    fail(QObject::tr("Fehler: Die Kopie der Sicherung kann nicht nach %1 umbenannt werden; nichts wiederhergestellt.")
+             .arg(QDir(DataFolder).absolutePath()));
+    return QString();
 }
 
 // A snapshot holds the database only; the copies in Data/Pictures stay.

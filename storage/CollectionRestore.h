@@ -11,8 +11,8 @@
 // ./Data-vorher-YYYYMMDD-HHMMSS (a number added when that name is taken).
 // The backup is copied, never linked, so that the restored collection
 // shares no file with a backup of hard links; the copy is made beside
-// ./Data and synced, and only then do two renames swap it in, so that a
-// failure leaves today's Data in its place. The caller holds the lock.
+// ./Data and synced, and only then swapped in, so that a failure leaves
+// today's Data in its place. The caller holds the lock.
 class CollectionRestore {
 public:
     CollectionRestore(QTextStream& out, QTextStream& err);
@@ -22,6 +22,8 @@ public:
 
 private:
     bool restoreFolder(const QString& backup);
+    bool isBackupFolder(const QString& backup);
+    QString swapIn(const QString& staging);
     bool restoreSnapshot(const QString& file);
     bool isSound(const QString& database, const QString& backup);
     bool copyTree(const QString& from, const QString& to);

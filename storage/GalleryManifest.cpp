@@ -46,8 +46,12 @@ QString GalleryManifest::open()
         return QObject::tr("Der Ordner %1 ist nicht leer und hält keine frühere Galerie dieses Programms; bitte einen "
                            "leeren oder neuen Ordner angeben.")
             .arg(m_dir);
-    while (!list.atEnd())
-        m_earlier.insert(QString::fromUtf8(list.readLine()).chopped(1));
+    while (!list.atEnd()) {
+        QString line = QString::fromUtf8(list.readLine());
+        if (line.endsWith('\n'))
+            line.chop(1);
+        m_earlier.insert(line);
+    }
     return QString();
 }
 
@@ -63,8 +67,10 @@ void GalleryManifest::add(const QString& relative)
 
 QString GalleryManifest::finish(bool whole)
 {
-    if (!whole)
-        return write(m_written + QStringList(m_earlier.cbegin(), m_earlier.cend()));
+    if (!whole) {
+        const QSet<QString> both = m_earlier + QSet<QString>(m_written.cbegin(), m_written.cend());
+        return write(QStringList(both.cbegin(), both.cend()));
+    }
     const QString failure = removeLeftOver();
     return failure.isEmpty() ? write(m_written) : failure;
 }

@@ -77,6 +77,7 @@ private slots:
     void cleanup() { m_dir.reset(); }
 
     void backupFolderReplacesData();
+    void intoFolderWithoutCollection();
     void snapshotReplacesDatabaseOnly();
     void refusesWhatIsNoBackup_data();
     void refusesWhatIsNoBackup();
@@ -117,6 +118,21 @@ void tst_Restore::backupFolderReplacesData()
     QCOMPARE(asideFolders().size(), 2);
     QCOMPARE(numbersIn(aside + "/ravobas.dat"), QStringList({ "103 001", "120 002" }));
     QCOMPARE(ravo({ "--check" }).status, 0);
+}
+
+// After a lost disk: the backup becomes the collection of an empty folder.
+void tst_Restore::intoFolderWithoutCollection()
+{
+    makeCollection("103 001");
+    QDir().mkdir("usb");
+    const QString saved = QDir::current().absoluteFilePath(backupFolder(ravo({ "--backup", "usb" })));
+    QDir().mkdir("neu");
+    const Run run = ravo({ "--restore", saved }, QDir::current().absoluteFilePath("neu"));
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.contains("bisher keine Sammlung"), qPrintable(run.out));
+    QCOMPARE(numbersIn("neu/Data/ravobas.dat"), QStringList { "103 001" });
+    QVERIFY(QFileInfo("neu/Data/Pictures/Folder001/copy1.jpg").isFile());
+    QCOMPARE(QDir("neu").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList { "Data" });
 }
 
 void tst_Restore::snapshotReplacesDatabaseOnly()
