@@ -47,8 +47,8 @@ struct Options {
     QCommandLineOption backup { "backup",
         QObject::tr("Sichert die Sammlung nach ORDNER/Ravo-Sicherung-JJJJMMTT-HHMMSS."), QObject::tr("ORDNER") };
     QCommandLineOption restore { "restore",
-        QObject::tr("Stellt die Sammlung aus einer Sicherung von --backup (ihr Ordner) oder die Datenbank aus einer "
-                    "Momentaufnahme (Data/Sicherung/ravobas-….dat) wieder her; die bisherige bleibt in "
+        QObject::tr("Stellt die Sammlung aus einer Sicherung von --backup (ihr Ordner) oder die Datenbank aus einem "
+                    "Schnappschuss (Data/Sicherung/ravobas-….dat) wieder her; die bisherige bleibt in "
                     "Data-vorher-<Datum>."),
         QObject::tr("SICHERUNG") };
     QCommandLineOption relink { "relink",
@@ -195,7 +195,7 @@ int applyRelink(OriginalRelink& relink, const QList<OriginalRelink::Move>& moves
     QString error;
     const QString snapshot = found > 0 ? SessionSnapshot().write(&error) : QString();
     if (found > 0 && snapshot.isEmpty()) {
-        err() << QObject::tr("Fehler: Die Momentaufnahme vor dem Umschreiben kann nicht geschrieben werden: %1; "
+        err() << QObject::tr("Fehler: Der Schnappschuss vor dem Umschreiben kann nicht geschrieben werden: %1; "
                              "nichts umgeschrieben.")
                      .arg(error)
               << '\n';
@@ -206,7 +206,7 @@ int applyRelink(OriginalRelink& relink, const QList<OriginalRelink::Move>& moves
         return Problems;
     }
     if (!snapshot.isEmpty())
-        out() << QObject::tr("Momentaufnahme vorher: %1").arg(QDir::cleanPath(snapshot)) << '\n';
+        out() << QObject::tr("Schnappschuss vorher: %1").arg(QDir::cleanPath(snapshot)) << '\n';
     out() << QObject::tr("%1 Bilder umgeschrieben, %2 unverändert.").arg(found).arg(moves.size() - found) << '\n';
     return Success;
 }

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,11 +94,12 @@ bool CollectionRestore::restoreFolder(const QString& backup)
               << '\n';
         return true;
     }
-    const QString earlier = swapIn(staging);
+    const QString earlier = shareLock(staging) ? swapIn(staging) : QString();
     if (earlier.isEmpty()) {
         QDir(staging).removeRecursively();
         return false;
     }
+    QFile::remove(QDir(earlier).filePath(CollectionLock::fileName()));
     m_out << QObject::tr("Die Sicherung %1 ist wiederhergestellt.").arg(backup) << '\n'
           << QObject::tr("Die bisherige Sammlung liegt in %1; sie wird nicht gelöscht.").arg(earlier) << '\n';
     return true;
@@ -115,6 +117,21 @@ bool CollectionRestore::isBackupFolder(const QString& backup)
     if (ResolvedPath::of(data) == ResolvedPath::of(DataFolder))
         return fail(QObject::tr("Fehler: %1 ist die Sammlung selbst, keine Sicherung.").arg(backup));
     return isSound(data + "/ravobas.dat", backup);
+}
+
+// The caller's lock goes with the collection at ./Data: the copy gets a
+// second name of the held lock file, so that the restored Data is locked
+// from the moment it appears, and the lock's own name is there when the
+// caller lets it go.
+bool CollectionRestore::shareLock(const QString& staging)
+{
+    const QString held = QDir(DataFolder).filePath(CollectionLock::fileName());
+    const QString shared = QDir(staging).filePath(CollectionLock::fileName());
+    if (!QFileInfo::exists(held)
+        || ::link(QFile::encodeName(held).constData(), QFile::encodeName(shared).constData()) == 0)
+        return true;
+    return fail(
+        QObject::tr("Fehler: Die Sperrdatei %1 kann nicht übernommen werden; nichts wiederhergestellt.").arg(held));
 }
 
 // Today's Data goes aside and the copy takes its name: in one step where
@@ -150,7 +167,7 @@ bool CollectionRestore::restoreSnapshot(const QString& file)
     if (!isSound(file, file))
         return false;
     if (!QFileInfo(DataFolder).isDir())
-        return fail(QObject::tr("Fehler: Keine Sammlung in %1; eine Momentaufnahme ersetzt nur die Datenbank einer "
+        return fail(QObject::tr("Fehler: Keine Sammlung in %1; ein Schnappschuss ersetzt nur die Datenbank einer "
                                 "Sammlung. Eine ganze Sicherung stellt --restore ORDNER wieder her.")
                         .arg(QDir::currentPath()));
     const QString staging = QString(Database::FilePath) + ".wiederherstellen";
@@ -173,7 +190,7 @@ bool CollectionRestore::restoreSnapshot(const QString& file)
         if (!moveAll(names, aside, DataFolder))
             putBackFailed(aside);
         QFile::remove(staging);
-        return fail(QObject::tr("Fehler: Die Kopie der Momentaufnahme kann nicht nach %1 umbenannt werden; nichts "
+        return fail(QObject::tr("Fehler: Die Kopie des Schnappschusses kann nicht nach %1 umbenannt werden; nichts "
                                 "wiederhergestellt.")
                         .arg(Database::FilePath));
     }

@@ -23,6 +23,7 @@ public:
 private:
     bool restoreFolder(const QString& backup);
     bool isBackupFolder(const QString& backup);
+    bool shareLock(const QString& staging);
     QString swapIn(const QString& staging);
     bool restoreSnapshot(const QString& file);
     bool isSound(const QString& database, const QString& backup);

@@ -112,7 +112,10 @@ void tst_Restore::backupFolderReplacesData()
     const QString aside = asideFolders().first();
     QVERIFY2(run.out.contains(QDir(aside).absolutePath()), qPrintable(run.out));
     QCOMPARE(numbersIn(aside + "/ravobas.dat"), QStringList({ "103 001", "120 002" }));
+    // The lock went with Data and was let go there; none is left aside.
     QVERIFY(!QFileInfo::exists("Data/ravobas.lock"));
+    QVERIFY(!QFileInfo::exists(aside + "/ravobas.lock"));
+    QVERIFY2(!run.err.contains("lock"), qPrintable(run.err));
 
     QCOMPARE(ravo({ "--restore", saved }).status, 0);
     QCOMPARE(asideFolders().size(), 2);
