@@ -182,6 +182,7 @@ bool CollectionRestore::restoreSnapshot(const QString& file)
         if (present(QDir(DataFolder).filePath(name)))
             names << name;
     if (!QDir().mkdir(aside) || !DurableFile::syncFolder(".") || !moveAll(names, DataFolder, aside)) {
+        QDir().rmdir(aside);
         QFile::remove(staging);
         return fail(QObject::tr("Fehler: Die Datenbank kann nicht nach %1 gelegt werden; nichts wiederhergestellt.")
                         .arg(aside));
@@ -198,7 +199,9 @@ bool CollectionRestore::restoreSnapshot(const QString& file)
                          "sind.")
                  .arg(file)
           << '\n';
-    if (!names.isEmpty())
+    if (names.isEmpty())
+        QDir().rmdir(aside);
+    else
         m_out << QObject::tr("Die bisherige Datenbank liegt in %1; sie wird nicht gelöscht.")
                      .arg(QDir(aside).absolutePath())
               << '\n';
