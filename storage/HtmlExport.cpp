@@ -61,11 +61,12 @@ bool linkOrCopy(const QString& from, const QString& to)
     return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 || QFile::copy(from, to);
 }
 
+// bilder/X/y.jpg has its thumbnail at klein/X/y.jpg, always a JPEG.
 QString thumbnailName(const QString& relative)
 {
-    const QString suffix = QFileInfo(relative).suffix().toLower();
-    const QString name = suffix == "jpg" || suffix == "jpeg" ? relative : relative + ".jpg";
-    return ThumbnailFolder + ('/' + name);
+    const QString below = relative.mid(QString(PictureFolder).size() + 1);
+    const QString suffix = QFileInfo(below).suffix().toLower();
+    return ThumbnailFolder + ('/' + (suffix == "jpg" || suffix == "jpeg" ? below : below + ".jpg"));
 }
 
 QByteArray thumbnail(const QImage& image)

@@ -168,6 +168,7 @@ void tst_HtmlGallery::pagesForPhones()
             QVERIFY2(image.startsWith("klein/"), qPrintable(image));
             const QString whole = it.value().imageLinks.value(image);
             QVERIFY2(whole.startsWith("bilder/"), qPrintable(it.key() + ": " + image + " -> " + whole));
+            QCOMPARE(image.mid(QString("klein/").size()), whole.mid(QString("bilder/").size()));
             const QImage small(QDir("galerie").filePath(image), "JPEG");
             const QImage copy(QDir("galerie").filePath(whole));
             QVERIFY(!small.isNull() && !copy.isNull());
@@ -232,6 +233,7 @@ void tst_HtmlGallery::newExportRemovesWhatIsGone()
     QVERIFY(seriesTen > 0);
     const QString gonePage = QString("galerie/baureihe-%1.html").arg(seriesTen);
     QVERIFY(QFileInfo::exists(gonePage) && QFileInfo::exists("galerie/bilder/Folder001/zehn.jpg"));
+    QVERIFY(QFileInfo::exists("galerie/klein/Folder001/zehn.jpg"));
     TestSupport::writeFile("galerie/notiz.txt", "meine");
     TestSupport::exec(QString("DELETE FROM loc_picture WHERE pictAuxPath LIKE '%zehn.jpg'"));
     TestSupport::exec(QString("DELETE FROM loc_seen WHERE locseenid = %1").arg(seriesTen));
