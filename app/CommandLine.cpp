@@ -11,12 +11,16 @@
 #include "care/HtmlExport.h"
 #include "care/OriginalRelink.h"
 #include "storage/CollectionLock.h"
+#include "care/CollectionRestore.h"
+#include "care/RestoreAdvice.h"
+#include "care/SessionSnapshot.h"
 #include "storage/Database.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTextStream>
 
@@ -44,6 +48,11 @@ struct Options {
                     "Bild-Eintrag nach Data/Pictures/Verwaist, Einstellungen ausserhalb des Bereichs.") };
     QCommandLineOption backup { "backup",
         QObject::tr("Sichert die Sammlung nach ORDNER/Ravo-Sicherung-JJJJMMTT-HHMMSS."), QObject::tr("ORDNER") };
+    QCommandLineOption restore { "restore",
+        QObject::tr("Stellt die Sammlung aus einer Sicherung von --backup (ihr Ordner) oder die Datenbank aus einem "
+                    "Schnappschuss (Data/Sicherung/ravobas-….dat) wieder her; die bisherige bleibt in "
+                    "Data-vorher-<Datum>."),
+        QObject::tr("SICHERUNG") };
     QCommandLineOption relink { "relink",
         QObject::tr("Originale von ALT nach NEU umgezogen: zeigt, wie viele Bilder betroffen sind."),
         QObject::tr("ALT") };
@@ -51,6 +60,9 @@ struct Options {
         QObject::tr("Mit --relink: schreibt die Bilder um, deren Original unter NEU liegt.") };
     QCommandLineOption exportCsv { "export-csv", QObject::tr("Schreibt alle Einträge als CSV-Datei."),
         QObject::tr("DATEI") };
+    QCommandLineOption separator { "separator",
+        QObject::tr("Mit --export-csv: das Trennzeichen, \",\" (Vorgabe) oder \";\" für deutsche Tabellen."),
+        QObject::tr("ZEICHEN"), "," };
     QCommandLineOption exportHtml { "export-html",
         QObject::tr("Schreibt eine Galerie aus statischen HTML-Seiten in den Ordner."), QObject::tr("ORDNER") };
     QCommandLineOption help { QStringList { "?", "h", "help" }, QObject::tr("Zeigt diese Hilfe.") };
@@ -58,11 +70,11 @@ struct Options {
 
     QList<const QCommandLineOption*> actions() const
     {
-        return { &check, &repair, &backup, &relink, &exportCsv, &exportHtml };
+        return { &check, &repair, &backup, &restore, &relink, &exportCsv, &exportHtml };
     }
     QList<const QCommandLineOption*> all() const
     {
-        return actions() + QList<const QCommandLineOption*> { &json, &apply, &help, &version };
+        return actions() + QList<const QCommandLineOption*> { &json, &apply, &separator, &help, &version };
     }
     const QCommandLineOption* named(const QString& name) const
     {
@@ -212,6 +224,59 @@ int runBackup(const QString& targetDir)
     return Success;
 }
 
+// The lock is let go before the check, which may take minutes on a large
+// collection: a window opened meanwhile locks the restored Data.
+int runRestore(const QString& backup)
+{
+    {
+        CollectionLock lock;
+        if (QFileInfo(lock.dataFolder()).isDir() && !lockCollection(lock))
+            return Problems;
+        if (!CollectionRestore(out(), err()).run(backup))
+            return Problems;
+    }
+    out() << QObject::tr("Prüfung der wiederhergestellten Sammlung:") << '\n';
+    return runCheck(false);
+}
+
+void listNotFound(const OriginalRelink& relink, const QList<OriginalRelink::Move>& moves)
+{
+    bool first = true;
+    for (const OriginalRelink::Move& move : moves) {
+        if (move.found)
+            continue;
+        if (first)
+            out() << QObject::tr("Nicht unter %1 gefunden:").arg(relink.newFolder()) << '\n';
+        first = false;
+        out() << "  " << move.place << ": " << move.from << '\n';
+    }
+}
+
+// The rows are rewritten only after a snapshot of the database as it was.
+int applyRelink(OriginalRelink& relink, const QList<OriginalRelink::Move>& moves, int found)
+{
+    QString error;
+    const QString snapshot = found > 0 ? SessionSnapshot().write(&error) : QString();
+    if (found > 0 && snapshot.isEmpty()) {
+        err() << QObject::tr("Fehler: Der Schnappschuss vor dem Umschreiben kann nicht geschrieben werden: %1; "
+                             "nichts umgeschrieben.")
+                     .arg(error)
+              << '\n';
+        return Problems;
+    }
+    if (!relink.apply(moves, &error)) {
+        err() << QObject::tr("Fehler: nichts umgeschrieben: %1").arg(error) << '\n';
+        return Problems;
+    }
+    if (!snapshot.isEmpty())
+        out() << QObject::tr("Schnappschuss vorher: %1").arg(QDir::cleanPath(snapshot)) << '\n';
+    out() << QObject::tr("%1 umgeschrieben, %2 unverändert.")
+                 .arg(countedNoun(found, QObject::tr("Bild"), QObject::tr("Bilder")))
+                 .arg(moves.size() - found)
+          << '\n';
+    return Success;
+}
+
 int runRelink(const QString& oldFolder, const QString& newFolder, bool apply)
 {
     CollectionLock lock;
@@ -226,26 +291,22 @@ int runRelink(const QString& oldFolder, const QString& newFolder, bool apply)
                  .arg(countedNoun(moves.size(), QObject::tr("Bild hat sein"), QObject::tr("Bilder haben ihr")),
                      oldFolder, QString::number(found), newFolder)
           << '\n';
-    if (!apply)
-        return Success;
-    QString error;
-    if (!relink.apply(moves, &error)) {
-        err() << QObject::tr("Fehler: nichts umgeschrieben: %1").arg(error) << '\n';
-        return Problems;
-    }
-    out() << QObject::tr("%1 umgeschrieben, %2 unverändert.")
-                 .arg(countedNoun(found, QObject::tr("Bild"), QObject::tr("Bilder")))
-                 .arg(moves.size() - found)
-          << '\n';
+    listNotFound(relink, moves);
+    if (apply)
+        return applyRelink(relink, moves, found);
+    if (found > 0)
+        out() << QObject::tr("Zum Umschreiben: ravo-app %1 --relink %2 %3 --apply")
+                     .arg(RestoreAdvice::shellQuoted(QDir::currentPath()), RestoreAdvice::shellQuoted(relink.oldFolder()), RestoreAdvice::shellQuoted(relink.newFolder()))
+              << '\n';
     return Success;
 }
 
-int runCsv(const QString& fileName)
+int runCsv(const QString& fileName, const QString& separator)
 {
     if (!openCollection(true))
         return Problems;
     QString error;
-    const int written = CsvExport(QSqlDatabase::database()).write(fileName, &error);
+    const int written = CsvExport(QSqlDatabase::database(), separator.at(0)).write(fileName, &error);
     if (written < 0) {
         err() << QObject::tr("Fehler: %1 kann nicht geschrieben werden: %2").arg(fileName, error) << '\n';
         return Problems;
@@ -299,12 +360,17 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
     for (const QCommandLineOption* action : options.actions())
         actions += parser.isSet(*action);
     if (actions != 1)
-        return usage(QObject::tr("Bitte genau eine der Optionen --check, --repair, --backup, --relink, "
+        return usage(QObject::tr("Bitte genau eine der Optionen --check, --repair, --backup, --restore, --relink, "
                                  "--export-csv, --export-html angeben."));
     if (parser.isSet(options.json) && !parser.isSet(options.check))
         return usage(QObject::tr("--json gilt nur mit --check."));
     if (parser.isSet(options.apply) && !parser.isSet(options.relink))
         return usage(QObject::tr("--apply gilt nur mit --relink."));
+    if (parser.isSet(options.separator) && !parser.isSet(options.exportCsv))
+        return usage(QObject::tr("--separator gilt nur mit --export-csv."));
+    const QString separator = parser.value(options.separator);
+    if (separator != "," && separator != ";")
+        return usage(QObject::tr("--separator erlaubt nur \",\" oder \";\", nicht %1.").arg(separator));
     if (parser.isSet(options.relink)) {
         if (rest.size() != 1 || rest.first().isEmpty())
             return usage(QObject::tr("--relink braucht zwei Ordner: --relink ALT NEU."));
@@ -316,8 +382,10 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         return runRepair();
     if (parser.isSet(options.backup))
         return runBackup(parser.value(options.backup));
+    if (parser.isSet(options.restore))
+        return runRestore(parser.value(options.restore));
     if (parser.isSet(options.exportCsv))
-        return runCsv(parser.value(options.exportCsv));
+        return runCsv(parser.value(options.exportCsv), separator);
     return runHtml(parser.value(options.exportHtml));
 }
 
@@ -343,11 +411,13 @@ int run(int argc, char** argv)
     parser.addOption(options.json);
     parser.addOption(options.repair);
     parser.addOption(options.backup);
+    parser.addOption(options.restore);
     parser.addOption(options.relink);
     parser.addPositionalArgument(
         QObject::tr("NEU"), QObject::tr("Mit --relink: der neue Ordner der Originale."), QObject::tr("[NEU]"));
     parser.addOption(options.apply);
     parser.addOption(options.exportCsv);
+    parser.addOption(options.separator);
     parser.addOption(options.exportHtml);
     parser.addOption(options.help);
     parser.addOption(options.version);

@@ -85,6 +85,11 @@ CollectionBackup::CollectionBackup(const QSqlDatabase& db, QTextStream& out)
 {
 }
 
+QString CollectionBackup::unfinishedSuffix()
+{
+    return UnfinishedSuffix;
+}
+
 QString CollectionBackup::run(const QString& targetDir)
 {
     const QString folder = finalName(targetDir);
@@ -114,6 +119,14 @@ QString CollectionBackup::run(const QString& targetDir)
                      .arg(saved)
                      .arg(m_absent)
               << '\n';
+    if (m_linked > 0)
+        m_out << QObject::tr("Achtung: Die Bilddateien sind harte Verknüpfungen auf demselben Datenträger wie die "
+                             "Sammlung; fällt er aus, ist auch die Sicherung verloren. Gegen einen Ausfall des "
+                             "Datenträgers schützt nur eine Sicherung auf einen anderen.")
+              << '\n';
+    m_out << QObject::tr("Die Originale, aus denen die Kopien gemacht sind, sind nicht in der Sicherung; sie bitte "
+                         "selbst sichern.")
+          << '\n';
     return folder;
 }
 

@@ -19,6 +19,8 @@ public:
 
     // The folder to start the program in, empty when the backup failed.
     QString run(const QString& targetDir);
+    // The end of a backup folder's name until it is checked.
+    static QString unfinishedSuffix();
 
 private:
     QString finalName(const QString& targetDir);

@@ -3,8 +3,9 @@
 #include "care/EntryListing.h"
 #include "care/ExportTarget.h"
 
-CsvExport::CsvExport(const QSqlDatabase& db)
+CsvExport::CsvExport(const QSqlDatabase& db, QChar separator)
     : m_db(db)
+    , m_separator(separator)
 {
 }
 
@@ -22,7 +23,7 @@ QString CsvExport::field(const QString& text)
 int CsvExport::write(const QString& fileName, QString* error) const
 {
     QByteArray text = "\xEF\xBB\xBF";
-    auto addLine = [&text](const QStringList& fields) { text += (fields.join(',') + "\r\n").toUtf8(); };
+    auto addLine = [&text, this](const QStringList& fields) { text += (fields.join(m_separator) + "\r\n").toUtf8(); };
     QStringList names;
     for (const QString& name : header())
         names << field(name);

@@ -2,10 +2,24 @@
 
 #include "storage/CareStatements.h"
 
+#include <QCollator>
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
+
+// "Gruppe 2" before "Gruppe 10", as a reader counts; equal names keep the
+// order of their ids.
+template <typename Item> void sortNaturally(QList<Item>& items)
+{
+    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(items.begin(), items.end(),
+        [&collator](const Item& a, const Item& b) { return collator.compare(a.name, b.name) < 0; });
+}
 
 QDate dateOf(const QString& text)
 {
@@ -69,6 +83,7 @@ QList<ListedGroup> EntryListing::groups() const
         return groups;
     while (query.next())
         groups.append({ query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString() });
+    sortNaturally(groups);
     return groups;
 }
 
@@ -81,5 +96,6 @@ QList<ListedSeries> EntryListing::series() const
         return series;
     while (query.next())
         series.append({ query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toString() });
+    sortNaturally(series);
     return series;
 }

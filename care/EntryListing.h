@@ -43,7 +43,8 @@ struct ListedSeries {
 
 // Every entry with its group, series and pictures, read in three statements
 // for the exports: sorted by group, series, date and id. An entry whose
-// series or group is gone is listed with an empty name.
+// series or group is gone is listed with an empty name. Groups and series
+// come in natural order of their names.
 class EntryListing {
 public:
     explicit EntryListing(const QSqlDatabase& db);

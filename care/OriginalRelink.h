@@ -8,7 +8,8 @@
 // archive): finds the picture rows whose original lies below the old folder
 // and whether the file is at the same place below the new one, and rewrites
 // those rows, all in one transaction. Rows whose file is not there yet keep
-// their path.
+// their path. The old folder may be a Windows one (C:\Users\..., either
+// slash, the drive letter in any case), as older installations recorded.
 class OriginalRelink {
 public:
     OriginalRelink(const QSqlDatabase& db, const QString& oldFolder, const QString& newFolder);
@@ -18,6 +19,8 @@ public:
         QString from;
         QString to;
         bool found;
+        // Group, series, number and date of the picture's entry.
+        QString place;
     };
 
     // Every row below the old folder, with its place below the new one.
@@ -26,6 +29,11 @@ public:
     // the database's error text when the transaction failed (then no row
     // is changed).
     bool apply(const QList<Move>& moves, QString* error);
+
+    // Both folders as compared: absolute and clean, a Windows one with
+    // forward slashes.
+    QString oldFolder() const { return m_old; }
+    QString newFolder() const { return m_new; }
 
 private:
     QString m_old;

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QObject>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -68,22 +69,30 @@ void SessionSnapshot::writeIfChanged()
 {
     if (!m_changed)
         return;
-    if (!QDir().mkpath(folder())) {
-        qDebug() << "Snapshot: cannot create" << folder();
+    QString error;
+    if (write(&error).isEmpty()) {
+        qDebug() << "Snapshot failed:" << error;
         return;
+    }
+    m_changed = false;
+}
+
+QString SessionSnapshot::write(QString* error) const
+{
+    if (!QDir().mkpath(folder())) {
+        *error = QObject::tr("Der Ordner %1 kann nicht angelegt werden.").arg(folder());
+        return QString();
     }
     const QStringList written = snapshots();
     const qint64 number = written.isEmpty() ? 1 : numberOf(written.last()) + 1;
     const QString name = QString("ravobas-%1-%2.dat")
                              .arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss"))
                              .arg(number, 6, 10, QChar('0'));
-    QString error;
-    if (!SqliteBackup::copy(m_db, QDir(folder()).filePath(name), &error)) {
-        qDebug() << "Snapshot failed:" << error;
-        return;
-    }
-    m_changed = false;
+    const QString path = QDir(folder()).filePath(name);
+    if (!SqliteBackup::copy(m_db, path, error))
+        return QString();
     prune();
+    return path;
 }
 
 QStringList SessionSnapshot::snapshots()

@@ -23,6 +23,9 @@ public:
     // Writes the snapshot when the collection changed; a failure is a debug
     // line, since the session's data is already safe in the database.
     void writeIfChanged();
+    // Writes a snapshot now, changed or not, and prunes the old ones: its
+    // path, or empty with the reason in error.
+    QString write(QString* error) const;
 
     static QString folder();
     // The snapshots in ./Data/Sicherung in the order they were written,

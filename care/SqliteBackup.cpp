@@ -1,6 +1,7 @@
 #include "care/SqliteBackup.h"
 
 #include "pictures/DurableFile.h"
+#include "storage/CareStatements.h"
 
 #include <QFile>
 #include <QSqlDriver>
@@ -74,6 +75,27 @@ bool copy(const QSqlDatabase& source, const QString& target, QString* error)
         return fail(error, QObject::tr("Die Datei %1 kann nicht geschrieben werden.").arg(target));
     }
     return true;
+}
+
+QString integrity(const QString& file)
+{
+    // SQLite takes an empty or missing file for an empty database.
+    QFile header(file);
+    if (!header.open(QIODevice::ReadOnly) || header.read(16) != QByteArray("SQLite format 3", 16))
+        return QObject::tr("keine SQLite-Datenbank");
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_prepare_v2(db, CareStatements::Integrity, -1, &statement, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_step(statement);
+    const QString verdict = result == SQLITE_ROW
+        ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))
+        : QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(result));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return verdict;
 }
 
 }

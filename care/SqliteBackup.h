@@ -20,4 +20,8 @@ sqlite3* handleOf(const QSqlDatabase& db);
 // file cannot be written or the source stays locked.
 bool copy(const QSqlDatabase& source, const QString& target, QString* error = nullptr);
 
+// "ok" when the file is an SQLite database that passes its integrity
+// check, read only; otherwise why not.
+QString integrity(const QString& file);
+
 }

@@ -48,7 +48,11 @@ inline const char* SelectSeries = "SELECT id, locid, modelname FROM loc_model OR
 }
 
 namespace Relink {
-inline const char* SelectOriginals = "SELECT id, pictOrigPath FROM loc_picture ORDER BY id";
+inline const char* SelectOriginals
+    = "SELECT p.id, p.pictOrigPath, g.name, m.modelname, e.nummer, e.locseendate "
+      "FROM loc_picture p LEFT JOIN loc_seen e ON e.id = p.locpictureid "
+      "LEFT JOIN loc_model m ON m.id = e.locseenid LEFT JOIN locomotive g ON g.id = m.locid "
+      "ORDER BY p.id";
 inline const char* UpdateOriginal
     = "UPDATE loc_picture SET pictOrigPath = :path WHERE id = :id AND pictOrigPath = :old";
 }

@@ -1,3 +1,5 @@
+#include "care/GalleryManifest.h"
+
 #include "support/CollectionFixture.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
@@ -202,6 +204,8 @@ void tst_ExportSafety::failedWriteLeavesTheFileAsItWas()
     addEntries(addSeries("BR 103", addGroup("Diesel")), 400);
     TestSupport::closeDatabase();
     QDir().mkpath("galerie");
+    // An earlier gallery's list, so that the export writes into the folder.
+    TestSupport::writeFile("galerie/" + GalleryManifest::fileName(), "Ravo App Galerie 1\nindex.html\n");
     TestSupport::writeFile(file, "wie vorher");
 
     const Run run = ravo({ option, target }, QDir::currentPath(), 60000, withoutDisplay(), [] {
