@@ -1,5 +1,6 @@
 #include "ui/scene/TilePicture.h"
 
+#include "pictures/BackgroundWork.h"
 #include "storage/ImageFile.h"
 #include "storage/PictureCopies.h"
 #include "ui/scene/Picture.h"
@@ -7,7 +8,6 @@
 #include <QFuture>
 #include <QGraphicsScene>
 #include <QPixmap>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -195,7 +195,8 @@ void TilePicture::decodeTogether(const QList<TilePicture*>& pictures)
     }
     QList<QFuture<void>> others;
     for (int k = 1; k < pending.size(); ++k)
-        others.append(QtConcurrent::run([picture = pending.at(k)] { picture->decode(); }));
+        others.append(
+            BackgroundWork::run(BackgroundWork::Priority::Awaited, [picture = pending.at(k)] { picture->decode(); }));
     pending.first()->decode();
     for (QFuture<void>& other : others)
         other.waitForFinished();
