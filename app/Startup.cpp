@@ -6,6 +6,7 @@
 #include "app/SessionEnd.h"
 #include "storage/CollectionLock.h"
 #include "storage/Database.h"
+#include "storage/IndexCompletion.h"
 #include "storage/SessionSnapshot.h"
 #include "storage/UserPrompt.h"
 #include "ui/dialogs/DialogPrompt.h"
@@ -103,6 +104,8 @@ int runSession()
     if (!openCollection(lock))
         return 1;
 
+    // A file an older version wrote gets its indexes while the window shows.
+    auto indexes = std::make_unique<IndexCompletion>();
     SessionSnapshot snapshot;
     auto window = std::make_unique<ApplWindow>(earlyWork.sceneFonts());
     sessionEnd.endsBy([&window] { window->closeAppl(); });
@@ -111,6 +114,7 @@ int runSession()
     const int status = QApplication::exec();
     sessionEnd.endsBy({});
     window.reset();
+    indexes.reset();
     snapshot.writeIfChanged();
     return status;
 }

@@ -1,0 +1,119 @@
+#include "storage/IndexCompletion.h"
+
+#include "pictures/BackgroundWork.h"
+#include "storage/Database.h"
+#include "storage/SqliteBackup.h"
+
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace {
+
+const char* ConnectionName = "index-completion";
+
+// The file stays in rollback-journal mode, which older versions expect:
+// while an index is built, only its commit keeps the window's reads out,
+// and only for as long as the pages take to write. The whole index is built
+// in memory first, so that no page spills to the file before the commit,
+// which would keep them out for the rest of the build. Waiting for a reader
+// holds the lock that keeps new readers out, so the wait is short and is
+// retried after a pause that lets the window's reads in.
+const char* ConnectOptions = "QSQLITE_BUSY_TIMEOUT=250";
+const char* BuildInMemory = "PRAGMA cache_size = -65536";
+const char* Durability = "PRAGMA synchronous = EXTRA";
+const int RetryPauseMs = 100;
+const int BusyTries = 60;
+
+bool isBusy(const QSqlError& error)
+{
+    const int code = error.nativeErrorCode().toInt();
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+}
+
+// What the GUI thread shares with the build: whether to give up, and the
+// connection's handle, which an interrupt needs while it is open.
+struct IndexCompletion::Build {
+    QMutex mutex;
+    bool stopping = false;
+    sqlite3* handle = nullptr;
+
+    bool stopped()
+    {
+        QMutexLocker locker(&mutex);
+        return stopping;
+    }
+    void attach(sqlite3* open)
+    {
+        QMutexLocker locker(&mutex);
+        handle = open;
+    }
+};
+
+IndexCompletion::IndexCompletion()
+    : m_build(std::make_shared<Build>())
+{
+    const QStringList statements = Database::missingIndexStatements();
+    if (statements.isEmpty())
+        return;
+    m_finished = BackgroundWork::run(
+        BackgroundWork::Priority::Idle, [build = m_build, statements] { IndexCompletion::create(build, statements); });
+}
+
+IndexCompletion::~IndexCompletion()
+{
+    {
+        QMutexLocker locker(&m_build->mutex);
+        m_build->stopping = true;
+        if (m_build->handle)
+            sqlite3_interrupt(m_build->handle);
+    }
+    m_finished.waitForFinished();
+}
+
+QFuture<void> IndexCompletion::finished() const
+{
+    return m_finished;
+}
+
+// A statement that finds the file busy is tried again; one that fails
+// otherwise (a full disk, a file that cannot be written, an interrupt) ends
+// the build, and the file reads on without the indexes it lacks.
+bool IndexCompletion::createOne(QSqlQuery& query, const QString& statement, Build& build)
+{
+    for (int tries = 1; !build.stopped(); ++tries) {
+        if (query.exec(statement))
+            return true;
+        if (!isBusy(query.lastError()) || tries == BusyTries)
+            return false;
+        QThread::msleep(RetryPauseMs);
+    }
+    return false;
+}
+
+void IndexCompletion::create(const std::shared_ptr<Build>& build, const QStringList& statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", ConnectionName);
+        db.setDatabaseName(Database::FilePath);
+        db.setConnectOptions(ConnectOptions);
+        if (db.open()) {
+            build->attach(SqliteBackup::handleOf(db));
+            QSqlQuery query(db);
+            if (query.exec(Durability) && query.exec(BuildInMemory))
+                for (const QString& statement : statements)
+                    if (!createOne(query, statement, *build))
+                        break;
+            query.finish();
+            build->attach(nullptr);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(ConnectionName);
+}
