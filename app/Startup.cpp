@@ -113,8 +113,10 @@ int runSession()
     window->show();
     const int status = QApplication::exec();
     sessionEnd.endsBy({});
-    window.reset();
+    // The window writes its settings as it goes; an index under way would
+    // keep them waiting.
     indexes.reset();
+    window.reset();
     snapshot.writeIfChanged();
     return status;
 }

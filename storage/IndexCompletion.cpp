@@ -8,7 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
+#include <QWaitCondition>
 
 #include <sqlite3.h>
 
@@ -22,11 +22,13 @@ const char* ConnectionName = "index-completion";
 // in memory first, so that no page spills to the file before the commit,
 // which would keep them out for the rest of the build. Waiting for a reader
 // holds the lock that keeps new readers out, so the wait is short and is
-// retried after a pause that lets the window's reads in.
+// retried after a pause that lets the window's reads in. A pause follows
+// each index too: a write of the window that waits for the file tries again
+// within it, and would otherwise wait until the last index is done.
 const char* ConnectOptions = "QSQLITE_BUSY_TIMEOUT=250";
 const char* BuildInMemory = "PRAGMA cache_size = -65536";
 const char* Durability = "PRAGMA synchronous = EXTRA";
-const int RetryPauseMs = 100;
+const int PauseMs = 150;
 const int BusyTries = 60;
 
 bool isBusy(const QSqlError& error)
@@ -41,6 +43,7 @@ bool isBusy(const QSqlError& error)
 // connection's handle, which an interrupt needs while it is open.
 struct IndexCompletion::Build {
     QMutex mutex;
+    QWaitCondition woken;
     bool stopping = false;
     sqlite3* handle = nullptr;
 
@@ -48,6 +51,22 @@ struct IndexCompletion::Build {
     {
         QMutexLocker locker(&mutex);
         return stopping;
+    }
+    // False once the build is to be given up.
+    bool pause()
+    {
+        QMutexLocker locker(&mutex);
+        if (!stopping)
+            woken.wait(&mutex, PauseMs);
+        return !stopping;
+    }
+    void stop()
+    {
+        QMutexLocker locker(&mutex);
+        stopping = true;
+        if (handle)
+            sqlite3_interrupt(handle);
+        woken.wakeAll();
     }
     void attach(sqlite3* open)
     {
@@ -68,12 +87,7 @@ IndexCompletion::IndexCompletion()
 
 IndexCompletion::~IndexCompletion()
 {
-    {
-        QMutexLocker locker(&m_build->mutex);
-        m_build->stopping = true;
-        if (m_build->handle)
-            sqlite3_interrupt(m_build->handle);
-    }
+    m_build->stop();
     m_finished.waitForFinished();
 }
 
@@ -89,10 +103,9 @@ bool IndexCompletion::createOne(QSqlQuery& query, const QString& statement, Buil
 {
     for (int tries = 1; !build.stopped(); ++tries) {
         if (query.exec(statement))
-            return true;
-        if (!isBusy(query.lastError()) || tries == BusyTries)
+            return build.pause();
+        if (!isBusy(query.lastError()) || tries == BusyTries || !build.pause())
             return false;
-        QThread::msleep(RetryPauseMs);
     }
     return false;
 }

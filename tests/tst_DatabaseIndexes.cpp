@@ -167,8 +167,9 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
     QCOMPARE(storedTableTexts(), Database::createStatements());
 }
 
-// The window reads on its own connection while another builds the indexes:
-// no read fails or misses a row, whether it finds an index or not.
+// The window reads and writes on its own connection while another builds
+// the indexes: nothing fails, no read misses a row, whether it finds an
+// index or not.
 void tst_DatabaseIndexes::listingIsRightWhileIndexesAreBuilt()
 {
     const int entries = 20000;
@@ -186,6 +187,8 @@ void tst_DatabaseIndexes::listingIsRightWhileIndexesAreBuilt()
         QList<QSqlRecord> pictures;
         data->getPicturesOfLocseen(k, pictures);
         QCOMPARE(pictures.size(), 1);
+        QSqlQuery write;
+        QVERIFY_SQL(write, exec(QString("UPDATE settings SET value = %1 WHERE name = 'Sort'").arg(k % 3)));
         ++reads;
     } while (!completion.finished().isFinished());
     QVERIFY(reads > 1);
