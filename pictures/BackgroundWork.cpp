@@ -1,10 +1,9 @@
 #include "pictures/BackgroundWork.h"
 
-// A pool of its own rather than the toolkit's global one, which the
-// toolkit's image conversions share.
-Q_GLOBAL_STATIC(QThreadPool, backgroundPool)
-
+// The toolkit's own pool: an image conversion on one of its threads stays on
+// that thread, where on another pool's it would spread over this pool's
+// threads, which the other decodes of a page already keep busy.
 QThreadPool* BackgroundWork::pool()
 {
-    return backgroundPool();
+    return QThreadPool::globalInstance();
 }
