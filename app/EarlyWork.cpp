@@ -1,12 +1,12 @@
 #include "app/EarlyWork.h"
 
+#include "pictures/BackgroundWork.h"
 #include "pictures/ImageFile.h"
 #include "storage/ColorSetting.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -21,20 +21,23 @@ bool platformUsesSessionBus()
 
 EarlyWork::EarlyWork()
 {
-    m_pool.setMaxThreadCount(3);
-    m_windowIcon = QtConcurrent::run(&m_pool, [] { return ImageFile::read(WindowIconPath); });
+    using Priority = BackgroundWork::Priority;
+    m_windowIcon = BackgroundWork::run(Priority::Awaited, [] { return ImageFile::read(WindowIconPath); });
     // The font database is filled once per process, under its own lock;
     // the font engines that size the scene fonts are this thread's own.
-    m_sceneFonts = QtConcurrent::run(&m_pool, [] { return SceneFonts::make(ColorSetting::fontFamily()); });
+    m_sceneFonts = BackgroundWork::run(Priority::Awaited, [] { return SceneFonts::make(ColorSetting::fontFamily()); });
     // The one session connection of the process: made here, the bridge finds
     // it made; where there is no bus, the failed attempt is not repeated.
+    // It mostly waits, on a thread of its own beside the other two.
     if (platformUsesSessionBus())
-        m_sessionBus = QtConcurrent::run(&m_pool, [] { QDBusConnection::sessionBus(); });
+        m_sessionBus = BackgroundWork::run(Priority::Soon, [] { QDBusConnection::sessionBus(); });
 }
 
 EarlyWork::~EarlyWork()
 {
-    m_pool.waitForDone();
+    m_windowIcon.waitForFinished();
+    m_sceneFonts.waitForFinished();
+    m_sessionBus.waitForFinished();
 }
 
 QFuture<QList<SceneFont>> EarlyWork::sceneFonts() const

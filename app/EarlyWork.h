@@ -5,7 +5,6 @@
 #include <QFuture>
 #include <QIcon>
 #include <QImage>
-#include <QThreadPool>
 
 // Work the first window needs that no widget has to do on the GUI thread,
 // started when the session begins, so that it runs while the collection
@@ -27,9 +26,6 @@ public:
     static constexpr const char* WindowIconPath = ":/images/Lok.png";
 
 private:
-    // A thread for each job: the bus connection mostly waits, and must not
-    // hold up the other two.
-    QThreadPool m_pool;
     QFuture<QImage> m_windowIcon;
     QFuture<QList<SceneFont>> m_sceneFonts;
     QFuture<void> m_sessionBus;

@@ -9,6 +9,7 @@
 #include "care/SessionSnapshot.h"
 #include "storage/CollectionLock.h"
 #include "storage/Database.h"
+#include "storage/IndexCompletion.h"
 #include "storage/UserPrompt.h"
 #include "ui/dialogs/DialogPrompt.h"
 #include "ui/mainwindow/ApplWindow.h"
@@ -153,6 +154,8 @@ int runSession()
     if (!openCollection(lock))
         return 1;
 
+    // A file an older version wrote gets its indexes while the window shows.
+    auto indexes = std::make_unique<IndexCompletion>();
     SessionSnapshot snapshot;
     auto window = std::make_unique<ApplWindow>(earlyWork.sceneFonts());
     sessionEnd.endsBy([&window] { window->closeAppl(); });
@@ -160,6 +163,9 @@ int runSession()
     window->show();
     const int status = QApplication::exec();
     sessionEnd.endsBy({});
+    // The window writes its settings as it goes; an index under way would
+    // keep them waiting.
+    indexes.reset();
     window.reset();
     snapshot.writeIfChanged();
     return status;

@@ -1,6 +1,7 @@
 #include "care/SessionSnapshot.h"
 
 #include "care/SqliteBackup.h"
+#include "storage/SqliteHandle.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -36,7 +37,7 @@ qint64 numberOf(const QString& name)
 SessionSnapshot::SessionSnapshot(const QSqlDatabase& db)
     : m_db(db)
 {
-    sqlite3* handle = SqliteBackup::handleOf(m_db);
+    sqlite3* handle = SqliteHandle::of(m_db);
     if (!handle)
         return;
     m_handle = handle;
@@ -45,7 +46,7 @@ SessionSnapshot::SessionSnapshot(const QSqlDatabase& db)
 
 SessionSnapshot::~SessionSnapshot()
 {
-    if (m_handle && SqliteBackup::handleOf(m_db) == m_handle)
+    if (m_handle && SqliteHandle::of(m_db) == m_handle)
         sqlite3_update_hook(static_cast<sqlite3*>(m_handle), nullptr, nullptr);
 }
 

@@ -2,9 +2,9 @@
 
 #include "pictures/DurableFile.h"
 #include "storage/CareStatements.h"
+#include "storage/SqliteHandle.h"
 
 #include <QFile>
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
@@ -42,19 +42,9 @@ int backUp(sqlite3* source, sqlite3* target)
 
 namespace SqliteBackup {
 
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 bool copy(const QSqlDatabase& source, const QString& target, QString* error)
 {
-    sqlite3* from = handleOf(source);
+    sqlite3* from = SqliteHandle::of(source);
     if (!from)
         return fail(error, QObject::tr("Die Datenbank ist nicht geöffnet."));
     const QString partial = target + ".part";

@@ -3,18 +3,12 @@
 #include <QSqlDatabase>
 #include <QString>
 
-struct sqlite3;
-
 // A consistent copy of an open SQLite database in a new file, made with
 // SQLite's online backup: one read transaction for the whole copy, so a
 // program writing at the same moment is neither disturbed nor half copied.
 // The copy is written beside its target and renamed into place once it is
 // on disk, so the target is whole or absent.
 namespace SqliteBackup {
-
-// The SQLite handle behind a connection; null when it is closed or no
-// SQLite one.
-sqlite3* handleOf(const QSqlDatabase& db);
 
 // False with a reason in error when the connection is no SQLite one, the
 // file cannot be written or the source stays locked.

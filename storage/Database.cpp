@@ -71,36 +71,47 @@ QStringList missingTableStatements(const QStringList& present)
     return statements;
 }
 
-// Each holds only the rows its WHERE names, so that the start picture and
-// the picture count need not match the pattern against every row.
-const char* EntryCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry_pictures ON loc_picture (id) "
-                               "WHERE pictAuxPath NOT LIKE '%AuxFolder%'";
-const char* OtherCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_other_copies ON loc_picture (id) "
-                               "WHERE pictAuxPath LIKE '%AuxFolder%'";
+struct IndexText {
+    const char* name;
+    const char* definition;
+};
 
 // The lookups every page makes: an entry's pictures, a series' entries in
 // each listing order, and the sightings of one number; and for the start
 // view, the ids of the entry pictures in their order and the few copies the
-// picture count leaves out (group pictures, rows without a path). Added to
-// any file at open; a file with them stays readable by a build that never
-// made them. The entry pictures' index of earlier builds also held the rows
-// without a path; it is dropped, since it no longer serves the start view.
-const char* const IndexStatements[]
-    = { "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry ON loc_picture (locpictureid)",
-          "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_date ON loc_seen (locseenid, locseendate)",
-          "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_number ON loc_seen (locseenid, nummer, locseendate)",
-          "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_place ON loc_seen (locseenid, ort, locseendate)",
-          // Whether another row still names a copy, asked before it is removed.
-          "CREATE INDEX IF NOT EXISTS idx_loc_picture_copy ON loc_picture (pictAuxPath)", EntryCopiesIndex,
-          OtherCopiesIndex, "DROP INDEX IF EXISTS idx_loc_picture_entry_copies" };
+// picture count leaves out (group pictures, rows without a path). A file
+// with them stays readable by a build that never made them.
+const IndexText Indexes[] = {
+    { "idx_loc_picture_entry", "loc_picture (locpictureid)" },
+    { "idx_loc_seen_series_date", "loc_seen (locseenid, locseendate)" },
+    { "idx_loc_seen_series_number", "loc_seen (locseenid, nummer, locseendate)" },
+    { "idx_loc_seen_series_place", "loc_seen (locseenid, ort, locseendate)" },
+    // Whether another row still names a copy, asked before it is removed.
+    { "idx_loc_picture_copy", "loc_picture (pictAuxPath)" },
+    // These two hold only the rows their WHERE names, so that the start
+    // picture and the picture count need not match the pattern against
+    // every row.
+    { "idx_loc_picture_entry_pictures", "loc_picture (id) WHERE pictAuxPath NOT LIKE '%AuxFolder%'" },
+    { "idx_loc_picture_other_copies", "loc_picture (id) WHERE pictAuxPath LIKE '%AuxFolder%'" },
+};
+
+// The entry pictures' index of earlier builds also held the rows without a
+// path; it no longer serves the start view, and a kept one would have SQLite
+// match the pattern row by row.
+const char* ObsoleteIndex = "idx_loc_picture_entry_copies";
+
+QString createIndexStatement(const IndexText& index)
+{
+    return QString("CREATE INDEX IF NOT EXISTS %1 ON %2").arg(index.name, index.definition);
+}
 
 // Within the caller's transaction: on a new file one sync to disk for all.
 // A file without tables, or one another program is writing (each statement
 // would wait out the busy timeout), gets them next time.
 void createIndexes(QSqlQuery& query)
 {
-    for (const char* statement : IndexStatements)
-        if (!query.exec(statement))
+    for (const IndexText& index : Indexes)
+        if (!query.exec(createIndexStatement(index)))
             break;
 }
 
@@ -166,6 +177,23 @@ void addIndexes()
         db.commit();
 }
 
+QStringList missingIndexStatements()
+{
+    QSqlQuery query(QSqlDatabase::database());
+    if (!query.exec("SELECT name FROM sqlite_master WHERE type = 'index'"))
+        return {};
+    QStringList present;
+    while (query.next())
+        present.append(query.value(0).toString());
+    QStringList statements;
+    if (present.contains(ObsoleteIndex))
+        statements.append(QString("DROP INDEX IF EXISTS %1").arg(ObsoleteIndex));
+    for (const IndexText& index : Indexes)
+        if (!present.contains(index.name))
+            statements.append(createIndexStatement(index));
+    return statements;
+}
+
 bool openDatabase()
 {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
@@ -176,10 +204,8 @@ bool openDatabase()
         error = db.lastError();
     else
         error = prepareConnection(db);
-    if (!error.isValid()) {
-        addIndexes();
+    if (!error.isValid())
         return true;
-    }
     reportAndClose(db, error);
     return false;
 }

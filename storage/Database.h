@@ -37,6 +37,10 @@ bool completeTables();
 // Creates the indexes the pages read by, where the tables exist and the
 // file can be written; without them every read still works, only slower.
 void addIndexes();
+// The statements that create the indexes the open file lacks (a file an
+// older version wrote, or one whose start was cut short); none where its
+// schema cannot be read.
+QStringList missingIndexStatements();
 
 // Drops and creates all tables and inserts the default settings rows.
 void createTables();

@@ -1,4 +1,6 @@
 #include "storage/Database.h"
+#include "storage/EntryRows.h"
+#include "storage/IndexCompletion.h"
 #include "storage/LocDataManager.h"
 #include "support/TestSupport.h"
 
@@ -20,6 +22,7 @@ private slots:
     void pageReadsUseAnIndex_data();
     void pageReadsUseAnIndex();
     void olderFileGainsIndexesAndKeepsItsData();
+    void listingIsRightWhileIndexesAreBuilt();
     void completedFileHasEveryIndex_data();
     void completedFileHasEveryIndex();
 
@@ -144,6 +147,10 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
     writeOlderFile();
 
     QVERIFY(Database::openDatabase());
+    // The open builds nothing; the entry pictures' index of earlier builds
+    // goes with the completion.
+    QCOMPARE(indexNames(), QStringList({ "idx_loc_picture_entry_copies" }));
+    IndexCompletion().finished().waitForFinished();
     const QStringList before = storedTableTexts();
     QCOMPARE(before, Database::createStatements());
     QCOMPARE(indexNames(),
@@ -160,8 +167,38 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
     // Opening again finds them there and adds none.
     closeDatabase();
     QVERIFY(Database::openDatabase());
+    QVERIFY(!IndexCompletion().finished().isValid());
     QCOMPARE(indexNames().size(), 7);
     QCOMPARE(storedTableTexts(), Database::createStatements());
+}
+
+// The window reads and writes on its own connection while another builds
+// the indexes: nothing fails, no read misses a row, whether it finds an
+// index or not.
+void tst_DatabaseIndexes::listingIsRightWhileIndexesAreBuilt()
+{
+    const int entries = 20000;
+    writeOlderCollection(entries);
+    QVERIFY(Database::openDatabase());
+    LocDataManager* data = LocDataManager::instance();
+    IndexCompletion completion;
+    int reads = 0;
+    do {
+        const int k = 1 + (reads * 7919) % entries;
+        QCOMPARE(data->countLocseenOfModel(1), entries);
+        QCOMPARE(data->countLocseenByNummer(QString::number(k), 1), 1);
+        const QList<Entry> page = data->getLocseenPage(1, EntryOrder::ByPlace, k - 1, 3);
+        QCOMPARE(page.size(), qMin(3, entries - k + 1));
+        QList<QSqlRecord> pictures;
+        data->getPicturesOfLocseen(k, pictures);
+        QCOMPARE(pictures.size(), 1);
+        QSqlQuery write;
+        QVERIFY_SQL(write, exec(QString("UPDATE settings SET value = %1 WHERE name = 'Sort'").arg(k % 3)));
+        ++reads;
+    } while (!completion.finished().isFinished());
+    QVERIFY(reads > 1);
+    QCOMPARE(indexNames().size(), 7);
+    QVERIFY(m_prompt->messages.isEmpty());
 }
 
 void tst_DatabaseIndexes::completedFileHasEveryIndex_data()

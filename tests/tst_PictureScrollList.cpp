@@ -330,8 +330,7 @@ void tst_PictureScrollList::groupsReadAheadGiveTheSameList()
 {
     addPictureGroups(20);
     PictureScrollList readNow(m_navigator.get());
-    QThreadPool pool;
-    const PictureScrollList::Groups groups = PictureScrollList::readGroups(&pool);
+    const PictureScrollList::Groups groups = PictureScrollList::readGroups();
     QVERIFY(groups.iconsAhead > 0);
     QVERIFY(groups.iconsAhead < 20);
     PictureScrollList readAhead(m_navigator.get(), groups);
@@ -361,8 +360,7 @@ void tst_PictureScrollList::aButtonPaintedEarlyShowsItsPicture()
         if (QThread::currentThread() != qApp->thread())
             release.acquire();
     });
-    QThreadPool pool;
-    auto early = std::make_unique<PictureScrollList>(m_navigator.get(), PictureScrollList::readGroups(&pool));
+    auto early = std::make_unique<PictureScrollList>(m_navigator.get(), PictureScrollList::readGroups());
     const QList<PictureItem*> shown = buttons(*early);
     const QList<PictureItem*> expected = buttons(readNow);
     for (int i : { 0, 11 }) {
@@ -383,8 +381,7 @@ void tst_PictureScrollList::aButtonPaintedEarlyShowsItsPicture()
 void tst_PictureScrollList::aListGoesWhileItsPicturesDecode()
 {
     addPictureGroups(20);
-    QThreadPool pool;
-    auto list = std::make_unique<PictureScrollList>(m_navigator.get(), PictureScrollList::readGroups(&pool));
+    auto list = std::make_unique<PictureScrollList>(m_navigator.get(), PictureScrollList::readGroups());
     list.reset();
     QTest::qWait(50);
     PictureScrollList next(m_navigator.get());

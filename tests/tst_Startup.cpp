@@ -47,6 +47,8 @@ private slots:
     void sessionEndSignalSavesLikeBeenden_data();
     void sessionEndSignalSavesLikeBeenden();
     void sessionEndClosesNestedFormsAsByEscape();
+    void olderCollectionShowsItsWindowBeforeItsIndexes();
+    void startKilledWhileIndexesAreBuiltLosesNothing();
 
 private:
     QStringList probeLines(const QString& probe) const;
@@ -143,6 +145,18 @@ void prepareCollection(const QString& settingsUpdate = {})
     if (!settingsUpdate.isEmpty())
         exec(settingsUpdate);
     closeDatabase();
+}
+
+// What a start must not change: the rows of every table, and whether the
+// file is sound.
+QStringList collectionState()
+{
+    QStringList state = onOwnConnection("PRAGMA integrity_check");
+    for (const char* sql :
+        { "SELECT COUNT(*) || ' ' || SUM(LENGTH(nummer || ort)) FROM loc_seen", "SELECT COUNT(*) FROM loc_picture",
+            "SELECT group_concat(name || value) FROM settings", "SELECT group_concat(name) FROM locomotive" })
+        state += onOwnConnection(sql);
+    return state;
 }
 
 ApplWindow* shownWindow()
@@ -485,6 +499,69 @@ void tst_Startup::sessionEndClosesNestedFormsAsByEscape()
     struct sigaction current = {};
     sigaction(SIGTERM, nullptr, &current);
     QVERIFY(current.sa_handler == SIG_DFL);
+}
+
+// Another program reads the file until the window is up, which keeps out
+// the commit of every index: the window shows all the same, and the
+// indexes follow once the reader is done.
+void tst_Startup::olderCollectionShowsItsWindowBeforeItsIndexes()
+{
+    writeOlderCollection(2000);
+    const QStringList before = collectionState();
+    QStringList indexesWhenShown;
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase("QSQLITE", "reader");
+        reader.setDatabaseName(Database::FilePath);
+        QVERIFY(reader.open());
+        QSqlQuery hold(reader);
+        QVERIFY_SQL(hold, exec("BEGIN"));
+        QVERIFY_SQL(hold, exec("SELECT COUNT(*) FROM loc_seen"));
+        QVERIFY(hold.next());
+
+        const SessionResult session = runSession([&] {
+            indexesWhenShown = column("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'");
+            hold.finish();
+            QVERIFY_SQL(hold, exec("COMMIT"));
+            QTRY_COMPARE_WITH_TIMEOUT(committedIndexNames().size(), 7, 20000);
+        });
+
+        QCOMPARE(session.status, 0);
+        QVERIFY(session.windowShown);
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase("reader");
+    QCOMPARE(indexesWhenShown, QStringList());
+    QCOMPARE(committedIndexNames().size(), 7);
+    QCOMPARE(collectionState(), before);
+}
+
+// The real program on a collection an older version wrote, killed at
+// several moments of the build of its indexes: the file stays sound with
+// every row, each index is there or not, and the next start adds the rest.
+void tst_Startup::startKilledWhileIndexesAreBuiltLosesNothing()
+{
+    int midway = 0;
+    for (int delayMs : { 0, 20, 40, 70, 100, 140, 200, 300, 450 }) {
+        writeOlderCollection(20000);
+        const QStringList before = collectionState();
+        {
+            AppProcess app;
+            QVERIFY(app.start());
+            QTest::qWait(delayMs);
+        }
+        QCOMPARE(collectionState(), before);
+        const int built = committedIndexNames().size();
+        if (built > 0 && built < 7)
+            ++midway;
+
+        AppProcess next;
+        QVERIFY(next.start());
+        QTRY_COMPARE_WITH_TIMEOUT(committedIndexNames().size(), 7, 20000);
+        next.send(SIGTERM);
+        QVERIFY(next.finish());
+        QCOMPARE(collectionState(), before);
+    }
+    QVERIFY2(midway > 0, "no kill landed while the indexes were built");
 }
 
 QTEST_MAIN(tst_Startup)

@@ -1,4 +1,5 @@
 #include "GeneratedCollection.h"
+#include "OlderCollection.h"
 #include "ScaleCollection.h"
 #include "SceneTimes.h"
 
@@ -89,25 +90,38 @@ double startOnce(const QString& program, const QString& directory, const QProces
     return clock.nsecsElapsed() / 1e6;
 }
 
-// Medians of the bare window, the program on an empty directory and the
-// program on the collection, interleaved so that a slow spell hits all
-// three alike; the first round warms the caches and is not counted. A bare
-// window starts before each start of the program: a start that follows
-// the program's own run straight away was measured 5 to 15 % slower, so
-// the one that came second in a round paid for the first.
+// Medians of the bare window, the program on an empty directory, on the
+// collection and on the collection as an older version left it (its first
+// start), interleaved so that a slow spell hits all four alike; the first
+// round warms the caches and is not counted. A bare window starts before
+// each start of the program: a start that follows the program's own run
+// straight away was measured 5 to 15 % slower, so the one that came second
+// in a round paid for the first.
 bool timeStartups(const QString& collection, const QProcessEnvironment& environment, QList<double>& medians)
 {
     const QString bin = QCoreApplication::applicationDirPath();
     const QString bare = bin + "/startup-bare-window";
     const QString program = bin + "/startup-ravo-window";
-    enum Figure { Bare, EmptyDirectory, Collection };
-    const QList<std::pair<QString, Figure>> round
-        = { { bare, Bare }, { program, EmptyDirectory }, { bare, Bare }, { program, Collection } };
-    QList<QList<double>> times(3);
+    enum Figure { Bare, EmptyDirectory, Collection, OlderFile };
+    const QList<std::pair<QString, Figure>> round = { { bare, Bare }, { program, EmptyDirectory }, { bare, Bare },
+        { program, Collection }, { bare, Bare }, { program, OlderFile } };
+    const OlderCollection older(collection);
+    if (!older.make())
+        return false;
+    QList<QList<double>> times(4);
     for (int run = 0; run <= StartupRuns; ++run)
         for (const auto& [path, figure] : round) {
             QTemporaryDir fresh;
-            const double ms = startOnce(path, figure == Collection ? collection : fresh.path(), environment);
+            QString directory = fresh.path();
+            if (figure == Collection)
+                directory = collection;
+            if (figure == OlderFile) {
+                if (!older.restore())
+                    return false;
+                ::sync();
+                directory = older.folder();
+            }
+            const double ms = startOnce(path, directory, environment);
             if (ms < 0)
                 return false;
             if (run > 0)
@@ -174,13 +188,16 @@ void printStartupRatios(const QList<QList<double>>& startups)
     out << "\nstart-up / bare window (first shown window and exit, median of " << StartupRuns << "):\n";
     for (int k = 0; k < Sizes.size(); ++k) {
         const QList<double>& s = startups.at(k);
-        out << QString("  %1 entries: bare %2 ms, empty directory %3 ms (%4 x), collection %5 ms (%6 x)\n")
+        out << QString("  %1 entries: bare %2 ms, empty directory %3 ms (%4 x), collection %5 ms (%6 x), "
+                       "first start of an older file %7 ms (%8 x)\n")
                    .arg(Sizes.at(k), 5)
                    .arg(s.at(0), 0, 'f', 1)
                    .arg(s.at(1), 0, 'f', 1)
                    .arg(s.at(1) / s.at(0), 0, 'f', 2)
                    .arg(s.at(2), 0, 'f', 1)
-                   .arg(s.at(2) / s.at(0), 0, 'f', 2);
+                   .arg(s.at(2) / s.at(0), 0, 'f', 2)
+                   .arg(s.at(3), 0, 'f', 1)
+                   .arg(s.at(3) / s.at(0), 0, 'f', 2);
     }
 }
 
@@ -232,16 +249,18 @@ int runAll(int argc, char** argv, bool startupOnly, const QString& keptIn)
             out << "a run failed at " << size << " entries\n";
             return 1;
         }
-        if (keptIn.isEmpty())
+        if (keptIn.isEmpty()) {
             QDir(collection).removeRecursively();
+            QDir(OlderCollection(collection).folder()).removeRecursively();
+        }
     }
     if (startupOnly) {
         printStartupRatios(startups);
         return 0;
     }
     for (int k = 0; k < Sizes.size(); ++k)
-        results.bySize[k].append(startups.at(k).at(2));
-    results.names.append("start-up with the collection (ms)");
+        results.bySize[k] += { startups.at(k).at(2), startups.at(k).at(3) };
+    results.names += { "start-up with the collection (ms)", "first start, file of an older version (ms)" };
     printTable(results);
     printStartupRatios(startups);
     return 0;

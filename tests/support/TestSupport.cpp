@@ -43,6 +43,63 @@ void closeDatabase()
     }
 }
 
+// The statements on a connection of their own, up to the first that fails;
+// answers the first column of their rows, or the failure's text.
+static QStringList runOnOwnConnection(const QStringList& statements, bool answerFirstColumn = false)
+{
+    const QString name = "own-connection";
+    QStringList answers;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(Database::FilePath);
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=5000");
+        QSqlQuery query(db);
+        if (!db.open())
+            answers.append("not opened: " + db.lastError().text());
+        for (int i = 0; answers.isEmpty() && i < statements.size(); ++i) {
+            if (!query.exec(statements.at(i)))
+                answers.append(statements.at(i) + ": " + query.lastError().text());
+            while (answerFirstColumn && query.next())
+                answers.append(query.value(0).toString());
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return answers;
+}
+
+void writeOlderCollection(int entries)
+{
+    closeDatabase();
+    Startup::ensureDataDirectories();
+    QFile::remove(Database::FilePath);
+    const QString rows = "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < %1) ";
+    const QStringList failure = runOnOwnConnection(QStringList({ "BEGIN" }) + Database::createStatements()
+        + Database::defaultSettingsStatements()
+        + QStringList({ "INSERT INTO locomotive (name, pictPath) VALUES ('Elektro', '')",
+            "INSERT INTO loc_model (modelname, locid) VALUES ('Re 460', 1)",
+            rows.arg(entries)
+                + "INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, locseendate) "
+                  "SELECT n, 1, 'Ort ' || n, '', date('2000-01-01', '+' || n || ' days') FROM k",
+            rows.arg(entries)
+                + "INSERT INTO loc_picture (pictAuxPath, pictOrigPath, pictHeight, pictWidth, locpictureid) "
+                  "SELECT './Data/Pictures/Folder001/' || n || '.jpg', '', 500, 750, n FROM k",
+            "COMMIT" }));
+    QCOMPARE(failure, QStringList());
+}
+
+QStringList onOwnConnection(const QString& sql)
+{
+    return runOnOwnConnection({ sql }, true);
+}
+
+QStringList committedIndexNames()
+{
+    return runOnOwnConnection(
+        { "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%' ORDER BY name" }, true);
+}
+
 static void copyTree(const QString& from, const QString& to)
 {
     QDir().mkpath(to);

@@ -34,6 +34,17 @@ namespace TestSupport {
 // current working directory; the singletons start from it afresh.
 void openFreshDatabase();
 void closeDatabase();
+// A collection as a version without indexes wrote it, on a connection of
+// its own, in place of any file there: the data directories, the five tables with their default
+// settings, one group with one series, and `entries` entries of that series
+// with one picture row each; entry k has the number "k" and the place
+// "Ort k". The default connection is left closed.
+void writeOlderCollection(int entries);
+// The first column of the rows of sql, read on a connection of its own, as
+// another process sees the file; the driver's text where it fails.
+QStringList onOwnConnection(const QString& sql);
+// The names of the program's indexes in the file, read so.
+QStringList committedIndexNames();
 // The button images and Lok.ico, as the program finds them at run time.
 void installRuntimeFiles();
 

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/ApplWindow.h"
 
+#include "pictures/BackgroundWork.h"
 #include "pictures/ImageFile.h"
 #include "storage/ColorSetting.h"
 #include "storage/EntryRows.h"
@@ -18,11 +19,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
-#include <QThreadPool>
 #include <QTime>
 #include <QToolBar>
 #include <QToolButton>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -44,18 +43,6 @@ QBrush solid(const QColor& color)
     return QBrush(color, Qt::SolidPattern);
 }
 
-Q_GLOBAL_STATIC(QThreadPool, firstGroupPictureDecoders)
-
-// Two threads decode the first screenful of group pictures well before the
-// first frame. With one on every core they took the cores that this
-// window's own thread needed meanwhile, and the start took longer.
-QThreadPool* firstScreenfulDecoders()
-{
-    QThreadPool* pool = firstGroupPictureDecoders();
-    pool->setMaxThreadCount(2);
-    return pool;
-}
-
 }
 
 ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
@@ -65,19 +52,18 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     // The start picture is drawn first, so that its decode runs while the
     // group rows, the tool bars, the view, the list and the start view's
     // texts are made: it is the longest of the decodes the first frame
-    // waits for. Its scene is the one showStartPicture() builds. The pool
-    // ends with the constructor.
-    QThreadPool startPicturePool;
+    // waits for. Its scene is the one showStartPicture() builds.
     const std::optional<PictureSpan> span = LocDataManager::instance()->pictureSpan();
     m_startPictureIndex = span ? randomPictureIndex(span->entryPictures()) : 0;
     QSqlRecord startEntry;
     QSqlRecord startPicture;
     QFuture<QImage> startImage;
     if (m_startPictureIndex > 0 && readStartRows(*span, startEntry, startPicture))
-        startImage = QtConcurrent::run(&startPicturePool, &LocPictureForm::loadPicture, startPicture);
+        startImage = BackgroundWork::run(
+            BackgroundWork::Priority::Awaited, [startPicture] { return LocPictureForm::loadPicture(startPicture); });
     // The first screenful of group pictures decodes while the rest of the
     // window is made; the list has the others decoded later.
-    const PictureScrollList::Groups groups = PictureScrollList::readGroups(firstScreenfulDecoders());
+    const PictureScrollList::Groups groups = PictureScrollList::readGroups();
     createActions();
     createToolBar();
 

@@ -1,5 +1,6 @@
 #include "ui/scene/PictureScene.h"
 
+#include "pictures/BackgroundWork.h"
 #include "storage/ColorSetting.h"
 #include "storage/LocDataManager.h"
 #include "ui/scene/DecodeBudget.h"
@@ -166,7 +167,7 @@ private:
         int photos;
     };
 
-    static int maxPhotos() { return PhotosPerThread * QThreadPool::globalInstance()->maxThreadCount(); }
+    static int maxPhotos() { return PhotosPerThread * BackgroundWork::pool()->maxThreadCount(); }
 
     void buildOldest()
     {

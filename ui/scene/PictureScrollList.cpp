@@ -1,5 +1,6 @@
 #include "ui/scene/PictureScrollList.h"
 
+#include "pictures/BackgroundWork.h"
 #include "storage/CatalogRows.h"
 #include "storage/LocDataManager.h"
 #include "ui/scene/PictureItem.h"
@@ -7,11 +8,13 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 
 namespace {
 const int IconSide = 100;
+// Two threads decode the first screenful of group pictures well before the
+// first frame. With one on every core they took the cores that the window's
+// own thread needed meanwhile, and the start took longer.
+const int FirstScreenfulWorkers = 2;
 }
 
 PictureScrollList::PictureScrollList(SceneNavigator* navigator)
@@ -29,11 +32,9 @@ PictureScrollList::PictureScrollList(SceneNavigator* navigator, const Groups& gr
     awaitIcons(m_iconsAhead, groups.icons, 0, groups.iconsAhead);
     // One thread is enough for what nobody sees yet; more of them only
     // compete with the first frame and keep the window from closing.
-    m_idleDecoders.setMaxThreadCount(1);
-    m_idleDecoders.setThreadPriority(QThread::IdlePriority);
     const QStringList later = picturePaths(groups.rows).mid(groups.iconsAhead);
-    awaitIcons(m_iconsLater, QtConcurrent::mapped(&m_idleDecoders, later, &PictureItem::iconImage), groups.iconsAhead,
-        m_buttons.size());
+    awaitIcons(m_iconsLater, BackgroundWork::mapped(BackgroundWork::Priority::Idle, 1, later, &PictureItem::iconImage),
+        groups.iconsAhead, m_buttons.size());
 }
 
 PictureScrollList::~PictureScrollList()
@@ -41,13 +42,13 @@ PictureScrollList::~PictureScrollList()
     stopPendingIcons();
 }
 
-PictureScrollList::Groups PictureScrollList::readGroups(QThreadPool* pool)
+PictureScrollList::Groups PictureScrollList::readGroups()
 {
     Groups groups;
     LocDataManager::instance()->getLocGroups(0, groups.rows);
     groups.iconsAhead = firstScreenful(groups.rows.size());
-    groups.icons
-        = QtConcurrent::mapped(pool, picturePaths(groups.rows).mid(0, groups.iconsAhead), &PictureItem::iconImage);
+    groups.icons = BackgroundWork::mapped(BackgroundWork::Priority::Awaited, FirstScreenfulWorkers,
+        picturePaths(groups.rows).mid(0, groups.iconsAhead), &PictureItem::iconImage);
     return groups;
 }
 
@@ -105,13 +106,12 @@ QStringList PictureScrollList::picturePaths(const QList<QSqlRecord>& groups)
     return paths;
 }
 
-// The pictures are decoded side by side, in the list's order. The threads
-// are a pool of their own that ends with the decode, so none stays idle
-// beside the session after the start.
+// The pictures are decoded side by side, in the list's order.
 QList<QImage> PictureScrollList::iconImages(const QStringList& paths)
 {
-    QThreadPool pool;
-    return QtConcurrent::blockingMapped(&pool, paths, &PictureItem::iconImage);
+    return BackgroundWork::mapped(
+        BackgroundWork::Priority::Awaited, QThread::idealThreadCount(), paths, &PictureItem::iconImage)
+        .results();
 }
 
 // Everything is built anew, so no button outlives a change of the groups.

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QList>
 #include <QSqlRecord>
-#include <QThreadPool>
 #include <QWidget>
 
 class PictureItem;
@@ -17,15 +16,15 @@ class PictureScrollList : public QWidget {
     Q_OBJECT
 public:
     // The group rows, and the icons' pictures of the first of them, as many
-    // as the screen is high, decoding on the pool's threads: read before the
+    // as the screen is high, decoding in the background: read before the
     // list is made, so that the decode runs while the window is. The list
-    // has the pictures of the others decoded when no core has other work.
+    // has the pictures of the others decoded after everything else.
     struct Groups {
         QList<QSqlRecord> rows;
         QFuture<QImage> icons;
         int iconsAhead = 0;
     };
-    static Groups readGroups(QThreadPool* pool);
+    static Groups readGroups();
 
     explicit PictureScrollList(SceneNavigator* navigator);
     PictureScrollList(SceneNavigator* navigator, const Groups& groups);
@@ -44,7 +43,6 @@ private:
     QGridLayout* m_grid = nullptr;
     QList<PictureItem*> m_buttons;
     SceneNavigator* m_navigator;
-    QThreadPool m_idleDecoders;
     QFutureWatcher<QImage> m_iconsAhead;
     QFutureWatcher<QImage> m_iconsLater;
 };

@@ -1,5 +1,6 @@
 #include "ui/scene/TilePicture.h"
 
+#include "pictures/BackgroundWork.h"
 #include "pictures/ImageFile.h"
 #include "pictures/PictureCopies.h"
 #include "ui/scene/Picture.h"
@@ -7,7 +8,6 @@
 #include <QFuture>
 #include <QGraphicsScene>
 #include <QPixmap>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 
@@ -220,7 +220,8 @@ void TilePicture::decodeTogether(const QList<TilePicture*>& pictures)
     }
     QList<QFuture<void>> others;
     for (int k = 1; k < pending.size(); ++k)
-        others.append(QtConcurrent::run([picture = pending.at(k)] { picture->decode(); }));
+        others.append(
+            BackgroundWork::run(BackgroundWork::Priority::Awaited, [picture = pending.at(k)] { picture->decode(); }));
     pending.first()->decode();
     for (QFuture<void>& other : others)
         other.waitForFinished();
@@ -233,7 +234,7 @@ QList<QFuture<void>> TilePicture::startDecoding(const QList<TilePicture*>& pictu
         if (picture->m_decoded)
             continue;
         if (parallelDecoding)
-            decodes.append(QtConcurrent::run([picture] { picture->decode(); }));
+            decodes.append(BackgroundWork::run(BackgroundWork::Priority::Awaited, [picture] { picture->decode(); }));
         else
             picture->decode();
     }
