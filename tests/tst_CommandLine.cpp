@@ -510,8 +510,7 @@ void tst_CommandLine::findWritesTheDocumentedJson()
     }
     const Run run = ravo({ "--find", "4600", "--json" });
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out,
-        QString(R"({
+    QCOMPARE(run.out, QString(R"({
     "query": "4600",
     "numbers": [
         {
