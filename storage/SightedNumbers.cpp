@@ -2,6 +2,8 @@
 
 #include "storage/SqlStatement.h"
 
+#include <QSqlQuery>
+
 #include <QHash>
 #include <QSqlError>
 #include <QVariant>
@@ -79,9 +81,12 @@ std::optional<SightedNumbers> SightedNumbers::read(QString* error)
 
     SightedNumbers sighted;
     QHash<std::pair<int, QString>, int> positions;
-    SqlStatement sightings(Sightings);
-    QSqlQuery& query = sightings.query();
-    while (sightings.ok() && query.next()) {
+    // Forward only: the rows are walked once, and the driver need not keep
+    // tens of thousands of them besides.
+    QSqlQuery query;
+    query.setForwardOnly(true);
+    const bool ok = query.exec(Sightings);
+    while (ok && query.next()) {
         const int seriesId = query.value(2).toInt();
         const auto seriesNames = names.constFind(seriesId);
         if (seriesNames == names.cend())
