@@ -50,6 +50,8 @@ void NumberSearchDialog::setUpTable()
     m_table->setModel(m_rows);
     FormKit::setUpRowTable(m_table);
     m_table->verticalHeader()->hide();
+    // Rows as close as a list's, so that a screenful shows many numbers.
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->setAlternatingRowColors(true);
     m_table->setWordWrap(false);
     for (int column = 0; column < FoundNumberTable::ColumnCount; ++column)

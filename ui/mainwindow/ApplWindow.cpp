@@ -160,7 +160,6 @@ void ApplWindow::createToolBar()
 void ApplWindow::createCollectionToolBar()
 {
     QToolBar* bar = addToolBar(tr("Sammlung"));
-    bar->setIconSize(QSize(32, 32));
     addSearchAction(bar);
 }
 
