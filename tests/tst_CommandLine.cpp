@@ -127,7 +127,7 @@ void tst_CommandLine::helpAndVersion()
     const Run help = ravo({ "--help" });
     QCOMPARE(help.status, 0);
     for (const char* option : { "--check", "--json", "--repair", "--backup", "--relink", "--apply", "--export-csv",
-             "--export-html", "--version" })
+             "--export-html", "--find", "--version" })
         QVERIFY2(help.out.contains(option), option);
     QVERIFY(help.out.startsWith("Aufruf: ravo-app"));
     const Run version = ravo({ "--version" });
