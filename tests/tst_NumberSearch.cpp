@@ -158,6 +158,15 @@ void tst_NumberSearch::actionInTheCollectionToolBar()
     QCOMPARE(action->shortcut(), QKeySequence("Ctrl+F"));
     QVERIFY(action->toolTip() != action->text());
     QCOMPARE(action->icon().availableSizes(), QList<QSize>({ QSize(32, 32) }));
+
+    m_workspace->window()->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_workspace->window()));
+    ModalAnswerer answerer;
+    answerer.press("Escape");
+    QTest::keyClick(m_workspace->window(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(answerer.waitUntilAnswered());
+    QCOMPARE(answerer.seen.first().className, QString("NumberSearchDialog"));
+    QCOMPARE(answerer.seen.first().title, QString("Nummer suchen"));
 }
 
 void tst_NumberSearch::chosenNumberOpensItsNumberView_data()
