@@ -9,6 +9,7 @@
 #include "care/CountedNoun.h"
 #include "care/CsvExport.h"
 #include "care/HtmlExport.h"
+#include "care/NumberFind.h"
 #include "care/OriginalRelink.h"
 #include "storage/CollectionLock.h"
 #include "care/CollectionRestore.h"
@@ -42,7 +43,7 @@ QTextStream& err()
 
 struct Options {
     QCommandLineOption check { "check", QObject::tr("Prüft die Sammlung und ändert nichts.") };
-    QCommandLineOption json { "json", QObject::tr("Mit --check: der Bericht als ein JSON-Objekt.") };
+    QCommandLineOption json { "json", QObject::tr("Mit --check oder --find: der Bericht als ein JSON-Objekt.") };
     QCommandLineOption repair { "repair",
         QObject::tr("Behebt, was ohne Verlust zu beheben ist: fehlende Kopien aus dem Original, Kopien ohne "
                     "Bild-Eintrag nach Data/Pictures/Verwaist, Einstellungen ausserhalb des Bereichs.") };
@@ -65,12 +66,16 @@ struct Options {
         QObject::tr("ZEICHEN"), "," };
     QCommandLineOption exportHtml { "export-html",
         QObject::tr("Schreibt eine Galerie aus statischen HTML-Seiten in den Ordner."), QObject::tr("ORDNER") };
+    QCommandLineOption find { "find",
+        QObject::tr("Sucht die Lok mit der Nummer TEXT (Anfang der Nummer, Leer- und Satzzeichen zählen nicht; "
+                    "* und ? als Platzhalter). Status 0: gefunden, 1: nichts gefunden."),
+        QObject::tr("TEXT") };
     QCommandLineOption help { QStringList { "?", "h", "help" }, QObject::tr("Zeigt diese Hilfe.") };
     QCommandLineOption version { QStringList { "v", "version" }, QObject::tr("Zeigt die Version.") };
 
     QList<const QCommandLineOption*> actions() const
     {
-        return { &check, &repair, &backup, &restore, &relink, &exportCsv, &exportHtml };
+        return { &check, &repair, &backup, &restore, &relink, &exportCsv, &exportHtml, &find };
     }
     QList<const QCommandLineOption*> all() const
     {
@@ -343,6 +348,20 @@ int runHtml(const QString& dir)
     return Success;
 }
 
+int runFind(const QString& typed, bool json)
+{
+    if (!openCollection(true))
+        return Problems;
+    NumberFind find(typed);
+    QString error;
+    if (!find.run(&error)) {
+        err() << QObject::tr("Fehler: die Nummern können nicht gelesen werden: %1").arg(error) << '\n';
+        return Problems;
+    }
+    out() << (json ? QString::fromUtf8(find.json()) : find.text());
+    return find.found() ? Success : Problems;
+}
+
 int dispatch(const QCommandLineParser& parser, const Options& options)
 {
     if (parser.isSet(options.help)) {
@@ -361,9 +380,9 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         actions += parser.isSet(*action);
     if (actions != 1)
         return usage(QObject::tr("Bitte genau eine der Optionen --check, --repair, --backup, --restore, --relink, "
-                                 "--export-csv, --export-html angeben."));
-    if (parser.isSet(options.json) && !parser.isSet(options.check))
-        return usage(QObject::tr("--json gilt nur mit --check."));
+                                 "--export-csv, --export-html, --find angeben."));
+    if (parser.isSet(options.json) && !parser.isSet(options.check) && !parser.isSet(options.find))
+        return usage(QObject::tr("--json gilt nur mit --check oder --find."));
     if (parser.isSet(options.apply) && !parser.isSet(options.relink))
         return usage(QObject::tr("--apply gilt nur mit --relink."));
     if (parser.isSet(options.separator) && !parser.isSet(options.exportCsv))
@@ -386,6 +405,8 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         return runRestore(parser.value(options.restore));
     if (parser.isSet(options.exportCsv))
         return runCsv(parser.value(options.exportCsv), separator);
+    if (parser.isSet(options.find))
+        return runFind(parser.value(options.find), parser.isSet(options.json));
     return runHtml(parser.value(options.exportHtml));
 }
 
@@ -419,6 +440,7 @@ int run(int argc, char** argv)
     parser.addOption(options.exportCsv);
     parser.addOption(options.separator);
     parser.addOption(options.exportHtml);
+    parser.addOption(options.find);
     parser.addOption(options.help);
     parser.addOption(options.version);
     // The window's own toolkit arguments (-platform offscreen) may stand

@@ -1,10 +1,10 @@
 #pragma once
 
 // The care of a collection from a terminal, over ssh or from cron: check,
-// repair, backup, relinking moved originals and the two exports. Runs
-// without a display on a QCoreApplication; exit status 0 for success and a
-// clean result, 1 for problems found or a failed action, 2 for a usage
-// error.
+// repair, backup, relinking moved originals, the two exports and finding a
+// number. Runs without a display on a QCoreApplication; exit status 0 for
+// success and a clean result, 1 for problems found, no number found or a
+// failed action, 2 for a usage error.
 namespace CommandLine {
 
 // True when the arguments ask for anything but the window: one of these

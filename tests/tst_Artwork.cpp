@@ -168,6 +168,8 @@ void tst_Artwork::generatorDrawsTheCommittedImages_data()
                               << ":/images/User.png" << QSize(50, 50);
     QTest::newRow("exit.png") << "resources/images/exit.png"
                               << ":/images/exit.png" << QSize(32, 32);
+    QTest::newRow("nummer-suchen.png") << "resources/images/nummer-suchen.png"
+                                       << ":/images/nummer-suchen.png" << QSize(32, 32);
     QTest::newRow("BGround.png") << "resources/images/BGround.png"
                                  << ":/images/BGround.png" << QSize(100, 67);
     QTest::newRow("edit") << "images/Bearbeiten-Button.png"
@@ -220,7 +222,8 @@ void tst_Artwork::generatorWritesNothingElse()
         QStringList({ "Lok.ico", "images/Bearbeiten-Button.png", "images/Loeschen-Button.png", "images/backArrow.png",
             "images/leftArrow.png", "images/lokCount.png", "images/more.png", "images/rightArrow.png",
             "resources/images/BGround.png", "resources/images/Lok.png", "resources/images/User.png",
-            "resources/images/br-gruppe.png", "resources/images/exit.png" }));
+            "resources/images/br-gruppe.png", "resources/images/exit.png",
+            "resources/images/nummer-suchen.png" }));
 }
 
 // The window icon is decoded at every start; unfiltered rows decode in half

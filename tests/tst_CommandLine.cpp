@@ -87,6 +87,9 @@ private slots:
     void backupWhileAnotherProgramWrites();
     void relinkOnlyFilesFoundAtTheNewPlace();
     void csvReadsBackAsWritten();
+    void findWritesTheDocumentedJson();
+    void findStatusAndRows_data();
+    void findStatusAndRows();
     void htmlIsWellFormedAndComplete();
     void snapshotOnlyAfterCollectionChanged();
 
@@ -104,6 +107,10 @@ void tst_CommandLine::usage_data()
     QTest::newRow("relink without new folder") << QStringList { "--relink", "/alt" };
     QTest::newRow("backup without folder") << QStringList { "--backup" };
     QTest::newRow("stray argument") << QStringList { "--check", "extra" };
+    QTest::newRow("find without text") << QStringList { "--find" };
+    QTest::newRow("find with an empty text") << QStringList { "--find=" };
+    QTest::newRow("find beside another job") << QStringList { "--find", "460", "--check" };
+    QTest::newRow("find with a stray argument") << QStringList { "--find", "460", "001" };
 }
 
 void tst_CommandLine::usage()
@@ -120,7 +127,7 @@ void tst_CommandLine::helpAndVersion()
     const Run help = ravo({ "--help" });
     QCOMPARE(help.status, 0);
     for (const char* option : { "--check", "--json", "--repair", "--backup", "--relink", "--apply", "--export-csv",
-             "--export-html", "--version" })
+             "--export-html", "--find", "--version" })
         QVERIFY2(help.out.contains(option), option);
     QVERIFY(help.out.startsWith("Aufruf: ravo-app"));
     const Run version = ravo({ "--version" });
@@ -477,6 +484,99 @@ static QList<QStringList> parseCsv(const QString& text)
         }
     }
     return records;
+}
+
+namespace {
+
+// Beside the collection's "101 001-2": one number of "Re 460" seen twice
+// under two spellings, one seen on no valid date, and a group name with
+// quotes.
+void addFindRows(Collection& collection)
+{
+    const int series = addSeries("Re 460", addGroup("Schweiz \"SBB\""));
+    addPicture(addEntry(series, "460 001", QDate(2020, 5, 1)), "./Data/Pictures/Folder001/a.jpg");
+    addEntry(series, "460-001", QDate(2019, 1, 1));
+    addEntry(series, "460 002", "Bern", "", QDate());
+    collection.close();
+}
+
+}
+
+void tst_CommandLine::findWritesTheDocumentedJson()
+{
+    {
+        Collection collection;
+        addFindRows(collection);
+    }
+    const Run run = ravo({ "--find", "4600", "--json" });
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QString(R"({
+    "query": "4600",
+    "numbers": [
+        {
+            "number": "460 001",
+            "series": "Re 460",
+            "group": "Schweiz \"SBB\"",
+            "sightings": 2,
+            "last_seen": "2020-05-01",
+            "pictures": 1
+        },
+        {
+            "number": "460 002",
+            "series": "Re 460",
+            "group": "Schweiz \"SBB\"",
+            "sightings": 1,
+            "last_seen": null,
+            "pictures": 0
+        }
+    ]
+}
+)"));
+}
+
+void tst_CommandLine::findStatusAndRows_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("prefix") << "1" << 0 << QStringList { "101 001-2" };
+    QTest::newRow("star at the start") << "*2" << 0 << QStringList { "101 001-2", "460 002" };
+    QTest::newRow("question marks") << "460 00?" << 0 << QStringList { "460 001", "460 002" };
+    QTest::newRow("nothing found") << "999" << 1 << QStringList();
+    QTest::newRow("only signs") << "--" << 1 << QStringList();
+}
+
+// The JSON and the columns list the same rows, and the status says whether
+// there were any.
+void tst_CommandLine::findStatusAndRows()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, status);
+    QFETCH(QStringList, numbers);
+    {
+        Collection collection;
+        addFindRows(collection);
+    }
+    const Run json = ravo({ "--json", "--find", typed });
+    QCOMPARE(json.status, status);
+    const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(report.value("query").toString(), typed);
+    QStringList found;
+    for (const QJsonObject& number : list(report, "numbers"))
+        found.append(number.value("number").toString());
+    QCOMPARE(found, numbers);
+
+    const Run text = ravo({ "--find", typed });
+    QCOMPARE(text.status, status);
+    QStringList lines = text.out.split('\n', Qt::SkipEmptyParts);
+    if (numbers.isEmpty()) {
+        QCOMPARE(lines, QStringList { "Keine Lok mit dieser Nummer." });
+        return;
+    }
+    QVERIFY2(lines.takeFirst().startsWith("Nummer "), qPrintable(text.out));
+    QCOMPARE(lines.size(), numbers.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(lines.at(i).startsWith(numbers.at(i) + "  "), qPrintable(text.out));
 }
 
 void tst_CommandLine::csvReadsBackAsWritten()

@@ -372,6 +372,43 @@ QImage exitIcon()
     return image;
 }
 
+// "Nummer suchen": a cab-side number plate under a magnifying glass. The
+// digits are drawn as strokes, not set in a font, so that the icon is the
+// same wherever it is generated.
+void drawPlateDigits(QPainter& p, qreal left, qreal top)
+{
+    p.setPen(QPen(Colors::navy, 1.6, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    // "4", "6", "0", each 4 px wide and 7 px high.
+    const QPointF four[] = { { left + 3, top + 7 }, { left + 3, top }, { left, top + 5 }, { left + 4.5, top + 5 } };
+    p.drawPolyline(four, 4);
+    p.drawRoundedRect(QRectF(left + 6.5, top + 3, 3.5, 4), 1.2, 1.2);
+    p.drawLine(QPointF(left + 6.5, top + 5), QPointF(left + 8.5, top));
+    p.drawRoundedRect(QRectF(left + 12, top, 3.5, 7), 1.5, 1.5);
+}
+
+QImage searchNumberIcon()
+{
+    QImage image = transparentCanvas(32, 32);
+    QPainter p(&image);
+    prepare(p);
+    const QRectF plate(1.5, 2.5, 22, 13);
+    p.setPen(QPen(Colors::navy, 1.0));
+    p.setBrush(Colors::badge);
+    p.drawRoundedRect(plate, 2, 2);
+    drawPlateDigits(p, 4, 5.5);
+
+    p.setPen(roundPen(Colors::accent, 4.0));
+    p.drawLine(QPointF(25, 25), QPointF(29.5, 29.5));
+    const QPointF centre(20, 20);
+    p.setPen(QPen(Colors::navy, 2.0));
+    p.setBrush(QColor(214, 226, 250, 170));
+    p.drawEllipse(centre, 6.5, 6.5);
+    p.setPen(QPen(QColor(255, 255, 255, 220), 1.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(centre.x() - 4.5, centre.y() - 4.5, 9, 9), 100 * 16, 70 * 16);
+    return image;
+}
+
 QPainterPath paletteShape()
 {
     QPainterPath board;
@@ -709,6 +746,7 @@ const Artwork kArtwork[] = {
     { "resources/images/br-gruppe.png", seriesGroupIcon },
     { "resources/images/User.png", infoIcon },
     { "resources/images/exit.png", exitIcon },
+    { "resources/images/nummer-suchen.png", searchNumberIcon },
     { "resources/images/BGround.png", backgroundColourIcon },
     { "images/Bearbeiten-Button.png", editButton },
     { "images/Loeschen-Button.png", deleteButton },

@@ -5,8 +5,11 @@
 #include "storage/ColorSetting.h"
 #include "storage/EntryRows.h"
 #include "storage/LocDataManager.h"
+#include "storage/SightedNumbers.h"
+#include "ui/dialogs/FormKit.h"
 #include "ui/dialogs/LocGroupForm.h"
 #include "ui/dialogs/LocPictureForm.h"
+#include "ui/dialogs/NumberSearchDialog.h"
 #include "ui/scene/PictureScene.h"
 #include "ui/scene/PictureScrollList.h"
 #include "ui/scene/SceneNavigator.h"
@@ -68,6 +71,10 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     createToolBar();
 
     m_navigator = std::make_unique<SceneNavigator>(this);
+    m_navigator->setStartViewPainter([this](PictureScene* shown) {
+        shown->clearItems();
+        showStartPicture(shown);
+    });
     m_settings->navigator = m_navigator.get();
     m_navigator->openLevel(0);
     PictureScene* scene = m_navigator->current();
@@ -133,6 +140,22 @@ void ApplWindow::createToolBar()
     m_toolBar->addSeparator();
     m_toolBar->addAction(m_infoAction);
     m_toolBar->addSeparator();
+    createCollectionToolBar();
+}
+
+void ApplWindow::createCollectionToolBar()
+{
+    QToolBar* bar = addToolBar(tr("Sammlung"));
+    addSearchAction(bar);
+}
+
+void ApplWindow::addSearchAction(QToolBar* bar)
+{
+    m_searchAction = new QAction(QIcon(":/images/nummer-suchen.png"), tr("Nummer suchen"), this);
+    m_searchAction->setShortcut(QKeySequence(tr("Ctrl+F")));
+    m_searchAction->setToolTip(tr("Nummer suchen (Strg+F): eine Lok der ganzen Sammlung nach ihrer Nummer finden"));
+    connect(m_searchAction, &QAction::triggered, this, &ApplWindow::searchNumber);
+    bar->addAction(m_searchAction);
 }
 
 QMenu* ApplWindow::createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor)
@@ -305,4 +328,19 @@ void ApplWindow::locGroup()
 {
     LocGroupForm form(m_groupList, nullptr);
     form.exec();
+}
+
+void ApplWindow::searchNumber()
+{
+    QString error;
+    std::optional<SightedNumbers> numbers = SightedNumbers::read(&error);
+    if (!numbers) {
+        FormKit::tellDriverError(this, tr("DB-Fehler"), error);
+        return;
+    }
+    NumberSearchDialog dialog(std::move(*numbers), this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.chosen())
+        return;
+    const SightedNumber chosen = *dialog.chosen();
+    m_navigator->showFoundNumber(chosen.latestEntryId, chosen.number, m_graphicsView);
 }

@@ -23,7 +23,7 @@ class SceneNavigator;
 
 // The only main window: group pictures on the left, the browsing scene on
 // the right, tool bars for leaving, the background colour, the groups and
-// the information box.
+// the information box, and one for the collection as a whole.
 class ApplWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -37,10 +37,13 @@ public slots:
     void backgroundButtonTriggered();
     void aboutApplication();
     void locGroup();
+    void searchNumber();
 
 private:
     void createActions();
     void createToolBar();
+    void createCollectionToolBar();
+    void addSearchAction(QToolBar* bar);
     QMenu* createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor);
     void createSceneFonts(QFuture<QList<SceneFont>> madeAhead);
     static QIcon colorIcon(const QColor& color);
@@ -56,6 +59,7 @@ private:
     QAction* m_exitAction = nullptr;
     QAction* m_infoAction = nullptr;
     QAction* m_groupAction = nullptr;
+    QAction* m_searchAction = nullptr;
     bool m_colorChosen = false;
     QToolButton* m_backgroundButton = nullptr;
     QGraphicsView* m_graphicsView = nullptr;

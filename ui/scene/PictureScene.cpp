@@ -217,7 +217,11 @@ void goBack(SceneNavigator* navigator)
         return;
     if (backgroundChanged)
         scene->setBackgroundBrush(backgroundBrush());
-    if (backgroundChanged || rebuild)
+    // The number search opens a number view over the start view as well,
+    // which has no listing to rebuild.
+    if ((backgroundChanged || rebuild) && scene->startView())
+        navigator->repaintStartView(scene);
+    else if (backgroundChanged || rebuild)
         rebuildPage(scene);
     if (QGraphicsView* view = ColorSetting::instance()->graphicsView)
         view->setScene(scene);

@@ -82,6 +82,26 @@ void SceneNavigator::showNumber(int entryId, const QString& number, QGraphicsVie
     scene->showNumberEntries(entryId, number, 0);
 }
 
+void SceneNavigator::showFoundNumber(int entryId, const QString& number, QGraphicsView* view)
+{
+    PictureScene* shown = current();
+    const bool numberViewShown = shown->level() != 0;
+    // What a number view shown before left for the way back still holds.
+    const bool rebuild = numberViewShown && shown->rebuildOnBack();
+    const bool backgroundChanged = numberViewShown && shown->backgroundChanged();
+    if (!numberViewShown && view)
+        shown->setSavedPosition(view->mapToScene(view->viewport()->rect().center()));
+    showNumber(entryId, number, view);
+    current()->setRebuildOnBack(rebuild);
+    current()->setBackgroundChanged(backgroundChanged);
+}
+
+void SceneNavigator::repaintStartView(PictureScene* scene) const
+{
+    if (m_startViewPainter)
+        m_startViewPainter(scene);
+}
+
 void SceneNavigator::showSeries(OptionDialog* dialog, int seriesId)
 {
     if (m_scenes.size() > 1)
