@@ -2,44 +2,14 @@
 
 #include "app/GuiArguments.h"
 #include "app/Startup.h"
-#include "care/CheckReportText.h"
-#include "care/CollectionBackup.h"
-#include "care/CollectionCheck.h"
-#include "care/CollectionRepair.h"
-#include "care/CountedNoun.h"
-#include "care/CsvExport.h"
-#include "care/HtmlExport.h"
-#include "care/NumberFind.h"
-#include "care/OriginalRelink.h"
-#include "storage/CollectionLock.h"
-#include "care/CollectionRestore.h"
-#include "care/RestoreAdvice.h"
-#include "care/SessionSnapshot.h"
-#include "storage/Database.h"
+#include "care/CareJobs.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QTextStream>
 
 namespace CommandLine {
 
 namespace {
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
-QTextStream& err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
 
 struct Options {
     QCommandLineOption check { "check", QObject::tr("Prüft die Sammlung und ändert nichts.") };
@@ -147,230 +117,19 @@ QString helpText(const QCommandLineParser& parser)
 
 int usage(const QString& message)
 {
-    err() << "ravo-app: " << message << '\n' << QObject::tr("Mehr mit: ravo-app --help") << '\n';
-    return UsageError;
-}
-
-bool openCollection(bool readOnly)
-{
-    if (!QFileInfo(Database::FilePath).isFile()) {
-        err() << QObject::tr("Keine Sammlung in %1.").arg(QDir::currentPath()) << '\n'
-              << QObject::tr("Dort fehlt %1. Bitte den Ordnernamen prüfen; eine neue Sammlung legt der Start des "
-                             "Fensters an: ravo-app %2")
-                     .arg(QDir::cleanPath(Database::FilePath), QDir::currentPath())
-              << '\n';
-        return false;
-    }
-    const QString error = Database::openForCare(readOnly);
-    if (error.isEmpty())
-        return true;
-    err() << QObject::tr("Die Datenbank %1 kann nicht geöffnet werden: %2").arg(Database::FilePath, error) << '\n';
-    return false;
-}
-
-// The window holds this lock while it is open; a job that writes waits for
-// nothing and changes nothing under it.
-bool lockCollection(CollectionLock& lock)
-{
-    if (lock.tryLock())
-        return true;
-    const QString host = lock.foreignHost();
-    if (lock.isNotAFile())
-        err() << QObject::tr("%1 ist keine gewöhnliche Datei (ein Ordner, eine Verknüpfung oder ein Gerät); dort "
-                             "hält das Programm fest, dass die Sammlung geöffnet ist. Nichts geändert; bitte "
-                             "entfernen und noch einmal versuchen.")
-                     .arg(lock.lockPath())
-              << '\n';
-    else if (!host.isEmpty())
-        err() << QObject::tr("Die Sammlung in %1 ist auf dem Rechner %2 geöffnet. Bitte das Fenster dort "
-                             "schliessen; läuft das Programm dort nicht mehr, übernimmt das Fenster hier die Sperre "
-                             "auf Nachfrage.")
-                     .arg(lock.dataFolder(), host)
-              << '\n';
-    else if (lock.isHeldElsewhere())
-        err() << QObject::tr("Die Sammlung in %1 ist gerade im Programm geöffnet. Bitte das Fenster schliessen "
-                             "und noch einmal versuchen.")
-                     .arg(lock.dataFolder())
-              << '\n';
-    else
-        err() << QObject::tr("Die Sperrdatei in %1 kann nicht angelegt werden.").arg(lock.dataFolder()) << '\n';
-    return false;
-}
-
-int runCheck(bool json)
-{
-    if (!openCollection(true))
-        return Problems;
-    const CheckReport report = CollectionCheck(QSqlDatabase::database()).run();
-    if (json)
-        out() << QString::fromUtf8(report.toJson(QDir::current().absolutePath()));
-    else
-        out() << CheckReportText::of(report);
-    return report.clean() ? Success : Problems;
-}
-
-int runRepair()
-{
-    CollectionLock lock;
-    if (!openCollection(false) || !lockCollection(lock))
-        return Problems;
-    Database::syncEveryCommit();
-    return CollectionRepair(QSqlDatabase::database(), out()).run() ? Success : Problems;
-}
-
-int runBackup(const QString& targetDir)
-{
-    if (!openCollection(true))
-        return Problems;
-    const QString folder = CollectionBackup(QSqlDatabase::database(), out()).run(targetDir);
-    if (folder.isEmpty())
-        return Problems;
-    out() << folder << '\n';
-    return Success;
-}
-
-// The lock is let go before the check, which may take minutes on a large
-// collection: a window opened meanwhile locks the restored Data.
-int runRestore(const QString& backup)
-{
-    {
-        CollectionLock lock;
-        if (QFileInfo(lock.dataFolder()).isDir() && !lockCollection(lock))
-            return Problems;
-        if (!CollectionRestore(out(), err()).run(backup))
-            return Problems;
-    }
-    out() << QObject::tr("Prüfung der wiederhergestellten Sammlung:") << '\n';
-    return runCheck(false);
-}
-
-void listNotFound(const OriginalRelink& relink, const QList<OriginalRelink::Move>& moves)
-{
-    bool first = true;
-    for (const OriginalRelink::Move& move : moves) {
-        if (move.found)
-            continue;
-        if (first)
-            out() << QObject::tr("Nicht unter %1 gefunden:").arg(relink.newFolder()) << '\n';
-        first = false;
-        out() << "  " << move.place << ": " << move.from << '\n';
-    }
-}
-
-// The rows are rewritten only after a snapshot of the database as it was.
-int applyRelink(OriginalRelink& relink, const QList<OriginalRelink::Move>& moves, int found)
-{
-    QString error;
-    const QString snapshot = found > 0 ? SessionSnapshot().write(&error) : QString();
-    if (found > 0 && snapshot.isEmpty()) {
-        err() << QObject::tr("Fehler: Der Schnappschuss vor dem Umschreiben kann nicht geschrieben werden: %1; "
-                             "nichts umgeschrieben.")
-                     .arg(error)
-              << '\n';
-        return Problems;
-    }
-    if (!relink.apply(moves, &error)) {
-        err() << QObject::tr("Fehler: nichts umgeschrieben: %1").arg(error) << '\n';
-        return Problems;
-    }
-    if (!snapshot.isEmpty())
-        out() << QObject::tr("Schnappschuss vorher: %1").arg(QDir::cleanPath(snapshot)) << '\n';
-    out() << QObject::tr("%1 umgeschrieben, %2 unverändert.")
-                 .arg(countedNoun(found, QObject::tr("Bild"), QObject::tr("Bilder")))
-                 .arg(moves.size() - found)
-          << '\n';
-    return Success;
-}
-
-int runRelink(const QString& oldFolder, const QString& newFolder, bool apply)
-{
-    CollectionLock lock;
-    if (!openCollection(!apply) || (apply && !lockCollection(lock)))
-        return Problems;
-    OriginalRelink relink(QSqlDatabase::database(), oldFolder, newFolder);
-    const QList<OriginalRelink::Move> moves = relink.moves();
-    int found = 0;
-    for (const OriginalRelink::Move& move : moves)
-        found += move.found;
-    out() << QObject::tr("%1 Original unter %2; davon liegen %3 unter %4.")
-                 .arg(countedNoun(moves.size(), QObject::tr("Bild hat sein"), QObject::tr("Bilder haben ihr")),
-                     oldFolder, QString::number(found), newFolder)
-          << '\n';
-    listNotFound(relink, moves);
-    if (apply)
-        return applyRelink(relink, moves, found);
-    if (found > 0)
-        out() << QObject::tr("Zum Umschreiben: ravo-app %1 --relink %2 %3 --apply")
-                     .arg(RestoreAdvice::shellQuoted(QDir::currentPath()), RestoreAdvice::shellQuoted(relink.oldFolder()), RestoreAdvice::shellQuoted(relink.newFolder()))
-              << '\n';
-    return Success;
-}
-
-int runCsv(const QString& fileName, const QString& separator)
-{
-    if (!openCollection(true))
-        return Problems;
-    QString error;
-    const int written = CsvExport(QSqlDatabase::database(), separator.at(0)).write(fileName, &error);
-    if (written < 0) {
-        err() << QObject::tr("Fehler: %1 kann nicht geschrieben werden: %2").arg(fileName, error) << '\n';
-        return Problems;
-    }
-    out() << QObject::tr("%1 nach %2 geschrieben.")
-                 .arg(countedNoun(written, QObject::tr("Eintrag"), QObject::tr("Einträge")), fileName)
-          << '\n';
-    return Success;
-}
-
-int runHtml(const QString& dir)
-{
-    if (!openCollection(true))
-        return Problems;
-    QString error;
-    HtmlExport gallery(QSqlDatabase::database());
-    const int pages = gallery.write(dir, &error);
-    if (pages < 0) {
-        err() << QObject::tr("Fehler: %1").arg(error) << '\n';
-        return Problems;
-    }
-    out() << QObject::tr("%1 nach %2 geschrieben; Anfang: %3")
-                 .arg(countedNoun(pages, QObject::tr("Seite"), QObject::tr("Seiten")), dir,
-                     QDir(dir).absoluteFilePath("index.html"))
-          << '\n';
-    const int missing = gallery.missingPictures();
-    if (missing == 1)
-        out() << QObject::tr("1 Bild fehlt in der Galerie: nicht da, nicht unter Data/Pictures oder kein Bild.")
-              << '\n';
-    else if (missing > 1)
-        out() << QObject::tr("%1 Bilder fehlen in der Galerie: nicht da, nicht unter Data/Pictures oder keine Bilder.")
-                     .arg(missing)
-              << '\n';
-    return Success;
-}
-
-int runFind(const QString& typed, bool json)
-{
-    if (!openCollection(true))
-        return Problems;
-    NumberFind find(typed);
-    QString error;
-    if (!find.run(&error)) {
-        err() << QObject::tr("Fehler: die Nummern können nicht gelesen werden: %1").arg(error) << '\n';
-        return Problems;
-    }
-    out() << (json ? QString::fromUtf8(find.json()) : find.text());
-    return find.found() ? Success : Problems;
+    CareJobs::err() << "ravo-app: " << message << '\n' << QObject::tr("Mehr mit: ravo-app --help") << '\n';
+    return CareJobs::UsageError;
 }
 
 int dispatch(const QCommandLineParser& parser, const Options& options)
 {
     if (parser.isSet(options.help)) {
-        out() << helpText(parser);
-        return Success;
+        CareJobs::out() << helpText(parser);
+        return CareJobs::Success;
     }
     if (parser.isSet(options.version)) {
-        out() << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << '\n';
-        return Success;
+        CareJobs::out() << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion() << '\n';
+        return CareJobs::Success;
     }
     const QStringList rest = parser.positionalArguments();
     if (!parser.isSet(options.relink) && !rest.isEmpty())
@@ -393,21 +152,21 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
     if (parser.isSet(options.relink)) {
         if (rest.size() != 1 || rest.first().isEmpty())
             return usage(QObject::tr("--relink braucht zwei Ordner: --relink ALT NEU."));
-        return runRelink(parser.value(options.relink), rest.first(), parser.isSet(options.apply));
+        return CareJobs::relink(parser.value(options.relink), rest.first(), parser.isSet(options.apply));
     }
     if (parser.isSet(options.check))
-        return runCheck(parser.isSet(options.json));
+        return CareJobs::check(parser.isSet(options.json));
     if (parser.isSet(options.repair))
-        return runRepair();
+        return CareJobs::repair();
     if (parser.isSet(options.backup))
-        return runBackup(parser.value(options.backup));
+        return CareJobs::backup(parser.value(options.backup));
     if (parser.isSet(options.restore))
-        return runRestore(parser.value(options.restore));
+        return CareJobs::restore(parser.value(options.restore));
     if (parser.isSet(options.exportCsv))
-        return runCsv(parser.value(options.exportCsv), separator);
+        return CareJobs::exportCsv(parser.value(options.exportCsv), separator);
     if (parser.isSet(options.find))
-        return runFind(parser.value(options.find), parser.isSet(options.json));
-    return runHtml(parser.value(options.exportHtml));
+        return CareJobs::find(parser.value(options.find), parser.isSet(options.json));
+    return CareJobs::exportHtml(parser.value(options.exportHtml));
 }
 
 }
@@ -453,8 +212,8 @@ int run(int argc, char** argv)
     if (!parser.parse(arguments))
         return usage(QObject::tr("Der Aufruf ist nicht zu verstehen."));
     const int status = dispatch(parser, options);
-    out().flush();
-    err().flush();
+    CareJobs::out().flush();
+    CareJobs::err().flush();
     return status;
 }
 

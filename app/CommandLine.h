@@ -2,9 +2,8 @@
 
 // The care of a collection from a terminal, over ssh or from cron: check,
 // repair, backup, relinking moved originals, the two exports and finding a
-// number. Runs without a display on a QCoreApplication; exit status 0 for
-// success and a clean result, 1 for problems found, no number found or a
-// failed action, 2 for a usage error.
+// number. Runs without a display on a QCoreApplication: this parses the
+// call and hands it to its job in care/ (CareJobs), whose status it answers.
 namespace CommandLine {
 
 // True when the arguments ask for anything but the window: one of these
@@ -14,7 +13,5 @@ namespace CommandLine {
 bool isRequested(int argc, char** argv);
 
 int run(int argc, char** argv);
-
-enum Status { Success = 0, Problems = 1, UsageError = 2 };
 
 }
