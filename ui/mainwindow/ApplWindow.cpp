@@ -1,5 +1,7 @@
 #include "ui/mainwindow/ApplWindow.h"
 
+#include "ui/mainwindow/ViewFocusKeeper.h"
+
 #include "pictures/ImageFile.h"
 #include "storage/ColorSetting.h"
 #include "storage/EntryRows.h"
@@ -8,6 +10,7 @@
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/scene/PictureScene.h"
 #include "ui/scene/PictureScrollList.h"
+#include "ui/scene/SceneKeyboard.h"
 #include "ui/scene/SceneNavigator.h"
 #include "ui/scene/StartView.h"
 
@@ -90,12 +93,16 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     m_settings->graphicsView = m_graphicsView;
     m_graphicsView->setScene(scene);
     m_graphicsView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    new SceneKeyboard(m_graphicsView);
+    new ViewFocusKeeper(m_graphicsView, this);
 
     createSceneFonts(sceneFonts);
     scene->setBackgroundBrush(solid(m_settings->colorScheme().background()));
     m_settings->clearTileRecords();
 
     setCentralWidget(createCentralArea(groups));
+    // Only once it is in the window: the window gives it the keys when shown.
+    m_graphicsView->setFocus(Qt::OtherFocusReason);
     if (startImage.isValid()) {
         scene->clearItems();
         StartView::showSinglePicture(scene, startEntry, startPicture, startImage, span->entryPictures());

@@ -7,6 +7,7 @@
 #include "ui/scene/SceneNavigator.h"
 
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace {
@@ -88,8 +89,27 @@ void PictureItem::paintEvent(QPaintEvent* event)
 // no pressed state and emits no clicked().
 void PictureItem::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() == Qt::LeftButton)
+        openQuery();
+}
+
+// The same skip for the keys that would click the tool button.
+void PictureItem::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        openQuery();
+        break;
+    default:
+        QToolButton::keyPressEvent(event);
+    }
+}
+
+void PictureItem::openQuery()
+{
     QList<QSqlRecord> series;
     LocDataManager::instance()->getLocModels(m_groupId, series);
     if (series.isEmpty()) {

@@ -489,6 +489,7 @@ void PictureScene::finishListing(int height)
     setSceneRect(rect);
     centerView(QPointF(0, 0));
     update();
+    emit pageShown();
 }
 
 void PictureScene::clearItems()
