@@ -12,6 +12,7 @@
 #include "ui/scene/PictureScrollList.h"
 #include "ui/scene/SceneKeyboard.h"
 #include "ui/scene/SceneNavigator.h"
+#include "ui/scene/ScreenRatio.h"
 #include "ui/scene/StartView.h"
 
 #include <QAction>
@@ -65,6 +66,7 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     : QMainWindow(nullptr)
     , m_settings(ColorSetting::instance())
 {
+    ScreenRatio::update();
     // The start picture is drawn first, so that its decode runs while the
     // group rows, the tool bars, the view, the list and the start view's
     // texts are made: it is the longest of the decodes the first frame
@@ -77,7 +79,8 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     QSqlRecord startPicture;
     QFuture<QImage> startImage;
     if (m_startPictureIndex > 0 && readStartRows(*span, startEntry, startPicture))
-        startImage = QtConcurrent::run(&startPicturePool, &LocPictureForm::loadPicture, startPicture);
+        startImage = QtConcurrent::run(
+            &startPicturePool, &LocPictureForm::loadPicture, startPicture, ScreenRatio::current());
     // The first screenful of group pictures decodes while the rest of the
     // window is made; the list has the others decoded later.
     const PictureScrollList::Groups groups = PictureScrollList::readGroups(firstScreenfulDecoders());
@@ -262,7 +265,8 @@ void ApplWindow::showStartPicture(PictureScene* scene)
         return;
     scene->clearItems();
     StartView::showSinglePicture(
-        scene, entry, picture, QtFuture::makeReadyFuture(LocPictureForm::loadPicture(picture)), span->entryPictures());
+        scene, entry, picture, QtFuture::makeReadyFuture(LocPictureForm::loadPicture(picture, ScreenRatio::current())),
+        span->entryPictures());
 }
 
 void ApplWindow::closeAppl()

@@ -1,10 +1,12 @@
 #include "ui/scene/PictureItem.h"
 
+#include "pictures/DevicePixels.h"
 #include "pictures/ImageFile.h"
 #include "storage/CatalogRows.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/OptionDialog.h"
 #include "ui/scene/SceneNavigator.h"
+#include "ui/scene/ScreenRatio.h"
 
 #include <QMessageBox>
 #include <QKeyEvent>
@@ -47,10 +49,12 @@ QImage PictureItem::iconImage(const QString& picturePath)
     if (picturePath.isEmpty())
         return QImage();
     QSize source;
-    const QImage image = ImageFile::readReduced(picturePath, iconImageSize, &source);
+    const double ratio = ScreenRatio::current();
+    const QImage image = ImageFile::readReduced(
+        picturePath, [ratio](const QSize& size) { return iconImageSize(size) * ratio; }, &source);
     if (image.isNull())
         return QImage();
-    return image.scaled(iconImageSize(source), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return DevicePixels::scaledFor(image, iconImageSize(source), ratio);
 }
 
 // A group without a readable picture keeps a button without icon; it

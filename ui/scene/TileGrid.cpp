@@ -22,7 +22,7 @@ bool above(const QRectF& a, const QRectF& b)
 // may take beside it.
 QRectF photoRect(const Picture* photo)
 {
-    return photo->mapRectToScene(QRectF(photo->picture().rect()));
+    return photo->mapRectToScene(QRectF(photo->shownRect()));
 }
 
 }
