@@ -103,6 +103,7 @@ private slots:
     void rebuiltPageKeepsTheFrame();
     void countBadgeAndBackByKey_data();
     void countBadgeAndBackByKey();
+    void otherViewsStartWithoutAFrame();
     void endPressesMoreOnTheLastTile();
     void emptyListingTakesKeysQuietly();
     void groupButtonsByTab_data();
@@ -372,6 +373,36 @@ void tst_SceneKeys::countBadgeAndBackByKey()
     QCOMPARE(framedCell(), (Cell { 1, -1 }));
     press({ back });
     QCOMPARE(currentScene(), listingScene);
+}
+
+// Numbers 100 and 200 seen twice each: both tiles of "nur einmal" have a
+// badge. A number view the mouse opens from the other tile, and a new
+// listing, start without the frame the keys left elsewhere.
+void tst_SceneKeys::otherViewsStartWithoutAFrame()
+{
+    listing(4, {}, true, { "100", "200" });
+    PictureScene* listingScene = currentScene();
+    press({ Qt::Key_Down, Qt::Key_Space, Qt::Key_Down });
+    QCOMPARE(framedCell(), (Cell { 1, -1 }));
+    press({ Qt::Key_Backspace });
+    QCOMPARE(currentScene(), listingScene);
+    QCOMPARE(framedCell(), (Cell { 1, -1 }));
+
+    PictureScene::handlePress(picturesOf(listingScene, CountBadge).value(1));
+    QCOMPARE(shownEntries(currentScene()), QList<int>({ 2, 4 }));
+    QVERIFY(!FocusFrame::of(currentScene()));
+    press({ Qt::Key_Backspace });
+    QCOMPARE(framedCell(), (Cell { 1, -1 }));
+
+    const int other = addSeries("Ae 6/6", addGroup("Alte"));
+    addEntry(other, "11402", QDate(2020, 6, 1));
+    listingScene->setQuery(EntryQuery(other, false, false, "Datum"));
+    listingScene->setStartIndex(1);
+    listingScene->showEntries(false);
+    QCOMPARE(shownEntries(listingScene), QList<int>({ 5 }));
+    QVERIFY(!FocusFrame::of(listingScene));
+    press({ Qt::Key_Return });
+    QVERIFY(m_workspace->prompt().messages.isEmpty());
 }
 
 // 45 entries: page 1 holds 40 and "mehr", page 2 the last five.

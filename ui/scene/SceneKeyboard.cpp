@@ -119,7 +119,7 @@ void SceneKeyboard::frameRow(int row, int cell)
     row = qBound(0, row, int(grid.rows().size()) - 1);
     const TileGrid::Row& tile = grid.rows().at(row);
     cell = qBound(0, cell, int(tile.cells.size()) - 1);
-    focus() = { row, cell, tile.entryId };
+    focus() = { row, cell, tile.entryId, scene()->originEntryId() };
     FocusFrame::show(scene(), tile.cells.at(cell));
     m_view->ensureVisible(FocusFrame::of(scene())->sceneBoundingRect(), VisibleMargin, VisibleMargin);
 }
@@ -130,7 +130,7 @@ bool SceneKeyboard::pressForFramed(int kind)
     if (focus().row < 0 || !TileGrid(scene()).button(kind, entryId))
         return true;
     PictureScene* before = scene();
-    press(kind, entryId);
+    pressFollowingRow(kind, entryId);
     // A number view opened by key starts without a frame, as one opened by a click.
     if (scene() != before) {
         m_focus.remove(scene());
@@ -145,8 +145,8 @@ bool SceneKeyboard::pressMore()
     const TileGrid grid(scene());
     if (!grid.button(MoreButton) || focus().row < 0 || grid.rowOf(focus().entryId) != grid.rows().size() - 1)
         return false;
-    focus() = { 0, 0, 0 };
-    press(MoreButton, 0);
+    focus().row = 0;
+    pressFollowingRow(MoreButton, 0);
     return true;
 }
 
@@ -168,24 +168,31 @@ void SceneKeyboard::press(int kind, int entryId)
         PictureScene::handlePress(button);
 }
 
-// A rebuilt page frames the same entry where it still shows it. Without
-// it, the row the frame was in takes it, so that after a deletion or on
-// the next page the keys go on from there; a page of no tiles has none.
+void SceneKeyboard::pressFollowingRow(int kind, int entryId)
+{
+    m_followRow = true;
+    press(kind, entryId);
+    m_followRow = false;
+}
+
+// A rebuilt page frames the same entry where it still shows it; another
+// listing or number view starts without a frame, as does a page of no tiles.
 void SceneKeyboard::reframe(PictureScene* built)
 {
     Focus& shown = m_focus[built];
     if (shown.row < 0)
         return;
     const TileGrid grid(built);
-    int row = grid.rowOf(shown.entryId);
-    if (row < 0)
+    int row = shown.origin == built->originEntryId() ? grid.rowOf(shown.entryId) : -1;
+    if (row < 0 && m_followRow)
         row = qMin(shown.row, int(grid.rows().size()) - 1);
     if (row < 0) {
         shown = Focus();
+        FocusFrame::remove(built);
         return;
     }
     const TileGrid::Row& tile = grid.rows().at(row);
-    shown = { row, qMin(shown.cell, int(tile.cells.size()) - 1), tile.entryId };
+    shown = { row, qMin(shown.cell, int(tile.cells.size()) - 1), tile.entryId, built->originEntryId() };
     FocusFrame::show(built, tile.cells.at(shown.cell));
 }
 
