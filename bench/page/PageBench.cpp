@@ -10,9 +10,9 @@
 #include "ui/scene/SceneNavigator.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QDir>
 #include <QImageReader>
 #include <QProcess>
 #include <QSqlQuery>

@@ -79,8 +79,8 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     QSqlRecord startPicture;
     QFuture<QImage> startImage;
     if (m_startPictureIndex > 0 && readStartRows(*span, startEntry, startPicture))
-        startImage = QtConcurrent::run(
-            &startPicturePool, &LocPictureForm::loadPicture, startPicture, ScreenRatio::current());
+        startImage
+            = QtConcurrent::run(&startPicturePool, &LocPictureForm::loadPicture, startPicture, ScreenRatio::current());
     // The first screenful of group pictures decodes while the rest of the
     // window is made; the list has the others decoded later.
     const PictureScrollList::Groups groups = PictureScrollList::readGroups(firstScreenfulDecoders());
@@ -264,9 +264,8 @@ void ApplWindow::showStartPicture(PictureScene* scene)
     if (!span || !readStartRows(*span, entry, picture))
         return;
     scene->clearItems();
-    StartView::showSinglePicture(
-        scene, entry, picture, QtFuture::makeReadyFuture(LocPictureForm::loadPicture(picture, ScreenRatio::current())),
-        span->entryPictures());
+    StartView::showSinglePicture(scene, entry, picture,
+        QtFuture::makeReadyFuture(LocPictureForm::loadPicture(picture, ScreenRatio::current())), span->entryPictures());
 }
 
 void ApplWindow::closeAppl()

@@ -8,8 +8,8 @@
 #include "ui/scene/SceneNavigator.h"
 #include "ui/scene/ScreenRatio.h"
 
-#include <QMessageBox>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 namespace {

@@ -62,7 +62,8 @@ namespace StartView {
 
 void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture)
 {
-    drawStartView(scene, entry, picture, QtFuture::makeReadyFuture(LocPictureForm::loadPicture(picture, ScreenRatio::current())), std::nullopt);
+    drawStartView(scene, entry, picture,
+        QtFuture::makeReadyFuture(LocPictureForm::loadPicture(picture, ScreenRatio::current())), std::nullopt);
 }
 
 void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture,
