@@ -1,5 +1,6 @@
 #include "pictures/PictureCopies.h"
 
+#include "pictures/DevicePixels.h"
 #include "pictures/DurableFile.h"
 #include "pictures/ImageFile.h"
 #include "pictures/PicturesRoot.h"
@@ -53,10 +54,10 @@ QPair<double, double> PictureCopies::fitSize(double width, double height, double
     return qMakePair(width, height);
 }
 
-QImage PictureCopies::fitted(const QImage& image, double maxSide, double maxHeight)
+QImage PictureCopies::fitted(const QImage& image, double maxSide, double maxHeight, double deviceRatio)
 {
     const auto size = fitSize(image.width(), image.height(), maxSide, maxHeight);
-    return image.scaled(ImageFile::pixelSize(size.first, size.second), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return DevicePixels::scaledFor(image, ImageFile::pixelSize(size.first, size.second), deviceRatio);
 }
 
 // Computed from the source size, so that a reduced decode yields exactly

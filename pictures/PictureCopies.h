@@ -23,7 +23,9 @@ public:
     // how every picture is fitted into the box it is shown or stored in.
     static QPair<double, double> fitSize(double width, double height, double maxSide, double maxHeight);
     // image scaled to fitSize() of its own size, fast rather than smooth.
-    static QImage fitted(const QImage& image, double maxSide, double maxHeight);
+    // Above a device pixel ratio of 1 the fitted size is kept at that
+    // ratio's pixels, as far as the image has them.
+    static QImage fitted(const QImage& image, double maxSide, double maxHeight, double deviceRatio = 1);
 
     // The copy's size for a source of this size: the fitted bounds, then the
     // toolkit's aspect-keeping fit into them, which works in integers (4000

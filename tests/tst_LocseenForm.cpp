@@ -9,6 +9,7 @@
 #include "ui/dialogs/OptionDialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsView>
@@ -50,12 +51,26 @@ QTableView* pictureTable(QWidget* form)
 }
 
 // Replaces the whole text as a user does: select all, then type.
+// Typed as the user types it; Tab goes on to the next control, so a tab
+// reaches the field only pasted.
+void enterText(QWidget* field, const QString& text)
+{
+    const QStringList parts = text.split('\t');
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+        if (k > 0) {
+            QApplication::clipboard()->setText("\t");
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        }
+        typeText(field, parts.at(k));
+    }
+}
+
 void retype(QWidget* field, const QString& text)
 {
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
-    typeText(field, text);
+    enterText(field, text);
 }
 
 void fillNewEntry(QWidget* form, const QString& number, const QString& place, const QString& comment)
@@ -63,7 +78,7 @@ void fillNewEntry(QWidget* form, const QString& number, const QString& place, co
     for (auto [field, text] : { std::pair<QWidget*, QString> { numberField(form), number }, { placeField(form), place },
              { commentField(form), comment } }) {
         field->setFocus();
-        typeText(field, text);
+        enterText(field, text);
     }
     // Leaving the last field ends the editing of the number, if it was last.
     button(form, "Schliessen")->setFocus();

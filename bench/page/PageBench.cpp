@@ -1,6 +1,8 @@
 #include "GeneratedCollection.h"
 
+#include "app/Startup.h"
 #include "storage/ColorSetting.h"
+#include "storage/Database.h"
 #include "ui/mainwindow/ApplWindow.h"
 #include "ui/scene/EntryQuery.h"
 #include "ui/scene/Picture.h"
@@ -8,9 +10,11 @@
 #include "ui/scene/SceneNavigator.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -22,6 +26,8 @@
 namespace {
 
 const int Rounds = 5;
+// The child run at a scale factor of 2 gets the parent's collection folder.
+const char* const ScaleTwoArgument = "--scale-2-in";
 
 QTextStream out(stdout);
 
@@ -100,6 +106,43 @@ void report(const char* what, int tiles, double page, double floor, int copies)
                .arg(page / floor, 0, 'f', 3);
 }
 
+// The median time of page 1, "immer", in the shown window's scene.
+double medianPage()
+{
+    PictureScene* scene = ColorSetting::instance()->navigator->current();
+    QList<double> pages;
+    for (int round = 0; round < Rounds; ++round)
+        pages.append(buildPage(scene, false));
+    return median(pages);
+}
+
+// The same page in a process at a scale factor of 2 on the same
+// collection: the factor is fixed when the application starts.
+double pageAtScaleTwo(const QString& collection)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", "2");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), { ScaleTwoArgument, collection });
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return -1;
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
+int scaleTwoChild(const QString& collection)
+{
+    Startup::setPluginPath();
+    QDir::setCurrent(collection);
+    if (qApp->devicePixelRatio() != 2 || !Database::openDatabase())
+        return 1;
+    DialogPrompt prompt;
+    UserPrompt::install(&prompt);
+    auto window = std::make_unique<ApplWindow>();
+    out << medianPage() << "\n";
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -107,6 +150,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], ScaleTwoArgument) == 0)
+        return scaleTwoChild(QString::fromLocal8Bit(argv[2]));
     GeneratedCollection::Workspace work;
     if (!work.ready())
         return 1;
@@ -137,7 +182,16 @@ int main(int argc, char** argv)
         report(onlyOnce ? "\"nur einmal\" page 1" : "page 1", tiles, median(pages), median(floors), int(copies.size()));
     }
     out << "peak memory (VmHWM): " << peakMemory() << "\n";
-    out << "targets: page 1 ratio <= 0.35, peak memory < 150 MB\n";
+    const double scaleOne = medianPage();
+    const double scaleTwo = pageAtScaleTwo(work.path());
+    if (scaleTwo < 0)
+        out << "page 1 at scale factor 2: the run failed\n";
+    else
+        out << QString("page 1 at scale factor 2: %1 ms against %2 ms at 1, ratio %3\n")
+                   .arg(scaleTwo, 0, 'f', 1)
+                   .arg(scaleOne, 0, 'f', 1)
+                   .arg(scaleTwo / scaleOne, 0, 'f', 3);
+    out << "targets: page 1 ratio <= 0.35, peak memory < 150 MB, scale 2 / scale 1 <= 2.5\n";
     window.reset();
     return 0;
 }

@@ -29,6 +29,8 @@ void setUpRowTable(QAbstractItemView* view)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the form's next control; the arrows choose the row.
+    view->setTabKeyNavigation(false);
 }
 
 void tellNoRowChosen(QWidget* parent)

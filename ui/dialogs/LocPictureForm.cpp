@@ -302,12 +302,12 @@ void LocPictureForm::removeLocPicture(int pictureId, bool keepFile)
         FormKit::tellDriverError(this, tr("DB-Delete"), outcome.error);
 }
 
-QImage LocPictureForm::loadPicture(const QSqlRecord& record)
+QImage LocPictureForm::loadPicture(const QSqlRecord& record, double deviceRatio)
 {
     const QImage image = ImageFile::read(PictureRow::fromRecord(record).copyPath);
     if (image.isNull())
         return image;
-    return PictureCopies::fitted(image, LoaderSide, LoaderHeight);
+    return PictureCopies::fitted(image, LoaderSide, LoaderHeight, deviceRatio);
 }
 
 QPair<double, double> LocPictureForm::fitSize(double width, double height, int maxSide, int maxHeight)

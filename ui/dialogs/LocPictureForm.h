@@ -36,7 +36,7 @@ public:
     QString auxPath() const;
 
     void removeLocPicture(int pictureId, bool keepFile);
-    static QImage loadPicture(const QSqlRecord& record);
+    static QImage loadPicture(const QSqlRecord& record, double deviceRatio = 1);
 
     // Longest side to maxSide (never enlarging), then height to maxHeight:
     // PictureCopies::fitSize(), the one fitting rule.

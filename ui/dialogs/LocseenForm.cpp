@@ -64,6 +64,8 @@ LocseenForm::LocseenForm(int entryId, int seriesId, QWidget* parent)
 {
     m_commentLabel->setAlignment(Qt::AlignTop);
     m_commentField->setMaximumHeight(74);
+    // A comment of one short paragraph needs no tab character; Tab goes on.
+    m_commentField->setTabChangesFocus(true);
     m_seriesField->setEnabled(false);
     if (seriesId != 0)
         m_seriesField->setText(LocDataManager::instance()->getModelNameFromDb(seriesId));

@@ -10,9 +10,12 @@
 #include "ui/dialogs/LocGroupForm.h"
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/dialogs/NumberSearchDialog.h"
+#include "ui/mainwindow/ViewFocusKeeper.h"
 #include "ui/scene/PictureScene.h"
 #include "ui/scene/PictureScrollList.h"
+#include "ui/scene/SceneKeyboard.h"
 #include "ui/scene/SceneNavigator.h"
+#include "ui/scene/ScreenRatio.h"
 #include "ui/scene/StartView.h"
 
 #include <QAction>
@@ -52,6 +55,7 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     : QMainWindow(nullptr)
     , m_settings(ColorSetting::instance())
 {
+    ScreenRatio::update();
     // The start picture is drawn first, so that its decode runs while the
     // group rows, the tool bars, the view, the list and the start view's
     // texts are made: it is the longest of the decodes the first frame
@@ -62,8 +66,8 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     QSqlRecord startPicture;
     QFuture<QImage> startImage;
     if (m_startPictureIndex > 0 && readStartRows(*span, startEntry, startPicture))
-        startImage = BackgroundWork::run(
-            BackgroundWork::Priority::Awaited, [startPicture] { return LocPictureForm::loadPicture(startPicture); });
+        startImage = BackgroundWork::run(BackgroundWork::Priority::Awaited,
+            [startPicture, ratio = ScreenRatio::current()] { return LocPictureForm::loadPicture(startPicture, ratio); });
     // The first screenful of group pictures decodes while the rest of the
     // window is made; the list has the others decoded later.
     const PictureScrollList::Groups groups = PictureScrollList::readGroups();
@@ -83,12 +87,16 @@ ApplWindow::ApplWindow(QFuture<QList<SceneFont>> sceneFonts)
     m_settings->graphicsView = m_graphicsView;
     m_graphicsView->setScene(scene);
     m_graphicsView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    new SceneKeyboard(m_graphicsView);
+    new ViewFocusKeeper(m_graphicsView, this);
 
     createSceneFonts(sceneFonts);
     scene->setBackgroundBrush(solid(m_settings->colorScheme().background()));
     m_settings->clearTileRecords();
 
     setCentralWidget(createCentralArea(groups));
+    // Only once it is in the window: the window gives it the keys when shown.
+    m_graphicsView->setFocus(Qt::OtherFocusReason);
     if (startImage.isValid()) {
         scene->clearItems();
         StartView::showSinglePicture(scene, startEntry, startPicture, startImage, span->entryPictures());
@@ -263,8 +271,8 @@ void ApplWindow::showStartPicture(PictureScene* scene)
     if (!span || !readStartRows(*span, entry, picture))
         return;
     scene->clearItems();
-    StartView::showSinglePicture(
-        scene, entry, picture, QtFuture::makeReadyFuture(LocPictureForm::loadPicture(picture)), span->entryPictures());
+    StartView::showSinglePicture(scene, entry, picture,
+        QtFuture::makeReadyFuture(LocPictureForm::loadPicture(picture, ScreenRatio::current())), span->entryPictures());
 }
 
 void ApplWindow::closeAppl()

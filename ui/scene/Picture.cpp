@@ -1,9 +1,11 @@
 #include "ui/scene/Picture.h"
 
+#include "pictures/DevicePixels.h"
 #include "pictures/ImageFile.h"
 #include "pictures/RuntimeFiles.h"
 #include "storage/ColorSetting.h"
 #include "ui/scene/PictureScene.h"
+#include "ui/scene/ScreenRatio.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -51,19 +53,21 @@ QImage loadButtonFile(const QString& path, const QSize& size)
     struct Loaded {
         QDateTime modified;
         qint64 size;
+        double ratio;
         QImage image;
     };
     static QHash<QString, Loaded> loaded;
+    const double ratio = ScreenRatio::current();
 
     const QFileInfo file(path);
     if (!file.exists())
         return QImage();
     auto known = loaded.find(file.absoluteFilePath());
-    if (known == loaded.end() || known->modified != file.lastModified() || known->size != file.size()) {
+    if (known == loaded.end() || known->modified != file.lastModified() || known->size != file.size()
+        || known->ratio != ratio) {
         const QImage image = ImageFile::read(file.filePath());
-        const QImage scaled
-            = image.isNull() ? QImage() : image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        known = loaded.insert(file.absoluteFilePath(), { file.lastModified(), file.size(), scaled });
+        const QImage scaled = image.isNull() ? QImage() : DevicePixels::scaledFor(image, size, ratio);
+        known = loaded.insert(file.absoluteFilePath(), { file.lastModified(), file.size(), ratio, scaled });
     }
     return known->image;
 }
@@ -135,9 +139,14 @@ void Picture::setItemFlags()
     setFlag(ItemIsSelectable, false);
 }
 
+QRect Picture::shownRect() const
+{
+    return QRect(QPoint(0, 0), m_pixmap.deviceIndependentSize().toSize());
+}
+
 QRectF Picture::boundingRect() const
 {
-    const QRectF r = m_pixmap.rect();
+    const QRectF r = shownRect();
     return QRectF(r.x() - 4, r.y(), r.width() + 8, r.height());
 }
 
@@ -156,7 +165,7 @@ void Picture::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*
         painter->setPen(QPen(QBrush(m_frameColor), m_frameWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     if (m_fill && m_frame)
         painter->setBrush(QBrush(m_fillColor));
-    const QRect r = m_pixmap.rect();
+    const QRect r = shownRect();
     if (m_kind == Photo)
         painter->drawRect(r);
     painter->drawPixmap(r, m_pixmap);

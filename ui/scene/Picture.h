@@ -65,6 +65,8 @@ public:
     QString text() const { return m_text; }
     void setText(const QString& text) { m_text = text; }
     const QPixmap& picture() const { return m_pixmap; }
+    // The pixmap's place in the item, in logical pixels whatever its device pixel ratio.
+    QRect shownRect() const;
     QString imagePath() const { return m_imagePath; }
     QString sourcePath() const { return m_sourcePath; }
 

@@ -1,11 +1,14 @@
 #include "ui/scene/PictureItem.h"
 
+#include "pictures/DevicePixels.h"
 #include "pictures/ImageFile.h"
 #include "storage/CatalogRows.h"
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/OptionDialog.h"
 #include "ui/scene/SceneNavigator.h"
+#include "ui/scene/ScreenRatio.h"
 
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 
@@ -46,10 +49,12 @@ QImage PictureItem::iconImage(const QString& picturePath)
     if (picturePath.isEmpty())
         return QImage();
     QSize source;
-    const QImage image = ImageFile::readReduced(picturePath, iconImageSize, &source);
+    const double ratio = ScreenRatio::current();
+    const QImage image = ImageFile::readReduced(
+        picturePath, [ratio](const QSize& size) { return iconImageSize(size) * ratio; }, &source);
     if (image.isNull())
         return QImage();
-    return image.scaled(iconImageSize(source), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return DevicePixels::scaledFor(image, iconImageSize(source), ratio);
 }
 
 // A group without a readable picture keeps a button without icon; it
@@ -88,8 +93,27 @@ void PictureItem::paintEvent(QPaintEvent* event)
 // no pressed state and emits no clicked().
 void PictureItem::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() == Qt::LeftButton)
+        openQuery();
+}
+
+// The same skip for the keys that would click the tool button.
+void PictureItem::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        openQuery();
+        break;
+    default:
+        QToolButton::keyPressEvent(event);
+    }
+}
+
+void PictureItem::openQuery()
+{
     QList<QSqlRecord> series;
     LocDataManager::instance()->getLocModels(m_groupId, series);
     if (series.isEmpty()) {

@@ -7,8 +7,9 @@
 
 class SceneNavigator;
 
-// One series group's picture in the group picture list; a left press
-// opens the query dialog for the group.
+// One series group's picture in the group picture list; a left press, or
+// Return or the space bar while it has the focus, opens the query dialog
+// for the group.
 class PictureItem : public QToolButton {
     Q_OBJECT
 public:
@@ -30,9 +31,12 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void openQuery();
+
     int m_groupId;
     QString m_picturePath;
     SceneNavigator* m_navigator;

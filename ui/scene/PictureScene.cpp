@@ -494,6 +494,7 @@ void PictureScene::finishListing(int height)
     setSceneRect(rect);
     centerView(QPointF(0, 0));
     update();
+    emit pageShown();
 }
 
 void PictureScene::clearItems()

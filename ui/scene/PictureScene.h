@@ -66,6 +66,10 @@ public:
     // The label of the progress dialog of the latest page.
     QString progressLabel() const { return m_progressLabel; }
 
+signals:
+    // A listing page or a number view is built and its scene rect set.
+    void pageShown();
+
 private:
     void addCaption(const QString& a, const QString& b, const QString& c);
     QString pageCaption(int total) const;

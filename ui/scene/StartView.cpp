@@ -5,6 +5,7 @@
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/scene/Picture.h"
+#include "ui/scene/ScreenRatio.h"
 #include "ui/scene/TextItem.h"
 #include "ui/scene/TileBuilder.h"
 
@@ -44,7 +45,7 @@ void drawStartView(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRec
     });
 
     const QImage photoImage = image.result();
-    const int h = -(photoImage.width() / 2);
+    const int h = -(qRound(photoImage.deviceIndependentSize().width()) / 2);
     for (QGraphicsItem* text : texts)
         text->moveBy(h, 0);
     QGraphicsRectItem* box = TileBuilder::addBox(scene, 550 + h, 40, 400, 180);
@@ -61,7 +62,8 @@ namespace StartView {
 
 void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture)
 {
-    drawStartView(scene, entry, picture, QtFuture::makeReadyFuture(LocPictureForm::loadPicture(picture)), std::nullopt);
+    drawStartView(scene, entry, picture,
+        QtFuture::makeReadyFuture(LocPictureForm::loadPicture(picture, ScreenRatio::current())), std::nullopt);
 }
 
 void showSinglePicture(QGraphicsScene* scene, const QSqlRecord& entry, const QSqlRecord& picture,

@@ -1,9 +1,11 @@
 #include "ui/scene/TilePicture.h"
 
 #include "pictures/BackgroundWork.h"
+#include "pictures/DevicePixels.h"
 #include "pictures/ImageFile.h"
 #include "pictures/PictureCopies.h"
 #include "ui/scene/Picture.h"
+#include "ui/scene/ScreenRatio.h"
 
 #include <QFuture>
 #include <QGraphicsScene>
@@ -96,6 +98,7 @@ TilePicture::TilePicture(int entryId, int index, int count, const QString& copyP
     , m_key(PictureKey::allPictures())
     , m_copyPath(copyPath)
     , m_sourcePath(sourcePath)
+    , m_deviceRatio(ScreenRatio::current())
 {
     const QSize size = ImageFile::size(copyPath);
     if (size.isValid()) {
@@ -192,15 +195,17 @@ void TilePicture::decode()
     if (m_width == 0 && m_height == 0)
         return;
     const QSize shown = ImageFile::pixelSize(m_scaledSize.width(), m_scaledSize.height());
-    const QImage decoded
-        = ImageFile::readReduced(m_copyPath, [shown](const QSize& source) { return exactReduction(source, shown); });
+    const DevicePixels::Target kept = DevicePixels::target(shown, QSize(m_width, m_height), m_deviceRatio);
+    const QImage decoded = ImageFile::readReduced(
+        m_copyPath, [&kept](const QSize& source) { return exactReduction(source, kept.pixels); });
     if (decoded.isNull()) {
         m_width = 0;
         m_height = 0;
         layOut(m_top, m_portraitLayout);
         return;
     }
-    m_scaledImage = decoded.scaled(shown, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_scaledImage = decoded.scaled(kept.pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_scaledImage.setDevicePixelRatio(kept.ratio);
 }
 
 // The first picture is decoded here while the pool decodes the others:

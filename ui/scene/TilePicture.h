@@ -68,7 +68,8 @@ public:
     int arrowKind() const;
     QString copyPath() const { return m_copyPath; }
     QString sourcePath() const { return m_sourcePath; }
-    // Null until the photo was placed once, and for a copy that cannot be read.
+    // Null until the photo was placed once, and for a copy that cannot be
+    // read; at the screen's pixels where the copy has them.
     const QImage& scaledImage() const { return m_scaledImage; }
 
 private:
@@ -93,6 +94,8 @@ private:
     QSizeF m_scaledSize;
     QString m_copyPath;
     QString m_sourcePath;
+    // The screen's, taken when the picture is made: it decodes on another thread.
+    double m_deviceRatio;
     bool m_decoded = false;
     QImage m_scaledImage;
 };
