@@ -8,8 +8,10 @@
 #include "care/CollectionRepair.h"
 #include "care/CountedNoun.h"
 #include "care/CsvExport.h"
+#include "care/CsvImport.h"
 #include "care/HtmlExport.h"
 #include "care/OriginalRelink.h"
+#include "storage/CollectionIndex.h"
 #include "storage/CollectionLock.h"
 #include "storage/Database.h"
 
@@ -48,8 +50,13 @@ struct Options {
         QObject::tr("Originale von ALT nach NEU umgezogen: zeigt, wie viele Bilder betroffen sind."),
         QObject::tr("ALT") };
     QCommandLineOption apply { "apply",
-        QObject::tr("Mit --relink: schreibt die Bilder um, deren Original unter NEU liegt.") };
+        QObject::tr("Mit --relink: schreibt die Bilder um, deren Original unter NEU liegt. Mit --import-csv: "
+                    "legt die Einträge an.") };
     QCommandLineOption exportCsv { "export-csv", QObject::tr("Schreibt alle Einträge als CSV-Datei."),
+        QObject::tr("DATEI") };
+    QCommandLineOption importCsv { "import-csv",
+        QObject::tr("Liest Einträge aus einer CSV-Datei, wie --export-csv sie schreibt; ohne --apply ein Probelauf, "
+                    "der nichts schreibt."),
         QObject::tr("DATEI") };
     QCommandLineOption exportHtml { "export-html",
         QObject::tr("Schreibt eine Galerie aus statischen HTML-Seiten in den Ordner."), QObject::tr("ORDNER") };
@@ -58,7 +65,7 @@ struct Options {
 
     QList<const QCommandLineOption*> actions() const
     {
-        return { &check, &repair, &backup, &relink, &exportCsv, &exportHtml };
+        return { &check, &repair, &backup, &relink, &exportCsv, &importCsv, &exportHtml };
     }
     QList<const QCommandLineOption*> all() const
     {
@@ -256,6 +263,49 @@ int runCsv(const QString& fileName)
     return Success;
 }
 
+// The one job that may begin a collection: ./Data first, as the lock lives
+// there, then the database with its tables and the picture folders.
+bool openOrMakeCollection(CollectionLock& lock)
+{
+    const bool present = QFileInfo(Database::FilePath).isFile();
+    if (!present && !QDir().mkpath("./Data/Pictures/AuxFolder")) {
+        err() << QObject::tr("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::cleanPath(Database::FilePath))
+              << '\n';
+        return false;
+    }
+    if (!lockCollection(lock) || (present && !openCollection(false)))
+        return false;
+    const QString error = present ? QString() : Database::makeForCare();
+    if (!error.isEmpty())
+        err() << QObject::tr("Die Datenbank %1 kann nicht angelegt werden: %2").arg(Database::FilePath, error)
+              << '\n';
+    return error.isEmpty();
+}
+
+int runCsvImport(const QString& fileName, bool apply)
+{
+    CsvImport import(out());
+    QString error;
+    if (!import.read(fileName, &error)) {
+        err() << QObject::tr("Fehler: %1").arg(error) << '\n';
+        return Problems;
+    }
+    CollectionLock lock;
+    const bool present = QFileInfo(Database::FilePath).isFile();
+    if (apply ? !openOrMakeCollection(lock) : present && !openCollection(true))
+        return Problems;
+    const CollectionIndex index = apply || present ? CollectionIndex::read(&error) : CollectionIndex();
+    if (error.isEmpty() && apply) {
+        Database::syncEveryCommit();
+        import.apply(index, &error);
+    } else if (error.isEmpty()) {
+        import.preview(index);
+    }
+    if (!error.isEmpty())
+        err() << QObject::tr("Fehler: %1").arg(error) << '\n';
+    return error.isEmpty() && import.allGood() ? Success : Problems;
+}
+
 int runHtml(const QString& dir)
 {
     if (!openCollection(true))
@@ -300,11 +350,11 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         actions += parser.isSet(*action);
     if (actions != 1)
         return usage(QObject::tr("Bitte genau eine der Optionen --check, --repair, --backup, --relink, "
-                                 "--export-csv, --export-html angeben."));
+                                 "--export-csv, --import-csv, --export-html angeben."));
     if (parser.isSet(options.json) && !parser.isSet(options.check))
         return usage(QObject::tr("--json gilt nur mit --check."));
-    if (parser.isSet(options.apply) && !parser.isSet(options.relink))
-        return usage(QObject::tr("--apply gilt nur mit --relink."));
+    if (parser.isSet(options.apply) && !parser.isSet(options.relink) && !parser.isSet(options.importCsv))
+        return usage(QObject::tr("--apply gilt nur mit --relink oder --import-csv."));
     if (parser.isSet(options.relink)) {
         if (rest.size() != 1 || rest.first().isEmpty())
             return usage(QObject::tr("--relink braucht zwei Ordner: --relink ALT NEU."));
@@ -318,6 +368,8 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         return runBackup(parser.value(options.backup));
     if (parser.isSet(options.exportCsv))
         return runCsv(parser.value(options.exportCsv));
+    if (parser.isSet(options.importCsv))
+        return runCsvImport(parser.value(options.importCsv), parser.isSet(options.apply));
     return runHtml(parser.value(options.exportHtml));
 }
 
@@ -348,6 +400,7 @@ int run(int argc, char** argv)
         QObject::tr("NEU"), QObject::tr("Mit --relink: der neue Ordner der Originale."), QObject::tr("[NEU]"));
     parser.addOption(options.apply);
     parser.addOption(options.exportCsv);
+    parser.addOption(options.importCsv);
     parser.addOption(options.exportHtml);
     parser.addOption(options.help);
     parser.addOption(options.version);

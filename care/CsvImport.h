@@ -1,0 +1,43 @@
+#pragma once
+
+#include "care/ImportLine.h"
+#include "care/ImportWriter.h"
+#include "storage/CollectionIndex.h"
+
+#include <QList>
+#include <QStringList>
+#include <QTextStream>
+
+// A list as --export-csv writes it (or a spreadsheet saves it) brought into
+// the collection: each good line one entry. Without apply nothing is
+// written and the report says what would be made; refused lines are named
+// with their line numbers either way. Lines already in the collection are
+// skipped, so that a run cut short is completed by running it again.
+class CsvImport {
+public:
+    explicit CsvImport(QTextStream& out);
+
+    // Reads and judges every line; false with the reason in error when the
+    // file cannot be read or is no such list.
+    bool read(const QString& fileName, QString* error);
+    // What apply() would make of the collection that index describes.
+    void preview(CollectionIndex index);
+    // Writes the good lines, at most BatchLines in one transaction, so that
+    // a kill leaves whole lines only. False with the driver's text in error
+    // when a write failed; the lines of that transaction are then not there.
+    bool apply(CollectionIndex index, QString* error);
+
+    bool allGood() const { return m_refused.isEmpty(); }
+
+    static constexpr int BatchLines = 500;
+
+private:
+    bool writeBatch(int first, ImportWriter& writer, CollectionIndex& index, ImportTally& batch, QString* error);
+    void previewPhotos(const ImportLine& line, ImportTally& tally);
+    void report(const ImportTally& tally, bool applied);
+
+    QTextStream& m_out;
+    QList<ImportLine> m_lines;
+    QStringList m_refused;
+    QStringList m_notes;
+};
