@@ -275,7 +275,8 @@ bool openOrMakeCollection(CollectionLock& lock)
     }
     if (!lockCollection(lock) || (present && !openCollection(false)))
         return false;
-    const QString error = present ? QString() : Database::makeForCare();
+    // A first run killed at its start may have left the file without tables.
+    const QString error = present ? Database::completeTablesForCare() : Database::makeForCare();
     if (!error.isEmpty())
         err() << QObject::tr("Die Datenbank %1 kann nicht angelegt werden: %2").arg(Database::FilePath, error)
               << '\n';

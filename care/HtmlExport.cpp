@@ -1,6 +1,7 @@
 #include "care/HtmlExport.h"
 
 #include "care/ExportTarget.h"
+#include "care/TerminalProgress.h"
 #include "pictures/ImageFile.h"
 #include "pictures/ResolvedPath.h"
 
@@ -87,6 +88,7 @@ int HtmlExport::write(const QString& dir, QString* error)
         byNumber[key].append(entry);
     }
     int pages = 0;
+    TerminalProgress progress(QObject::tr("Galerie schreiben"), allSeries.size() + byNumber.size() + 1);
     QString index = QString("<h1>%1</h1>\n<ul class=\"kacheln\">\n").arg(QObject::tr("Baureihe-Gruppen"));
     for (const ListedGroup& group : listing.groups()) {
         index += QString("<li><h2>%1</h2>\n").arg(esc(group.name));
@@ -109,7 +111,7 @@ int HtmlExport::write(const QString& dir, QString* error)
         body += "</ul>\n";
         if (!writePage(seriesPage(series.id), QObject::tr("Baureihe %1").arg(series.name), body))
             break;
-        ++pages;
+        progress.show(++pages);
     }
     for (auto it = byNumber.cbegin(); it != byNumber.cend() && m_error.isEmpty(); ++it) {
         const ListedEntry& first = it.value().first();
@@ -120,10 +122,10 @@ int HtmlExport::write(const QString& dir, QString* error)
             body += tile(entry, false);
         body += "</ul>\n";
         if (writePage(numberPage(first), QObject::tr("Lok %1").arg(first.number), body))
-            ++pages;
+            progress.show(++pages);
     }
     if (writePage("index.html", QObject::tr("Ravo App: Sammlung"), index))
-        ++pages;
+        progress.show(++pages);
     if (!m_error.isEmpty()) {
         *error = m_error;
         return -1;

@@ -91,9 +91,11 @@ QString ImportLineReader::unknownColumn() const
     return QString();
 }
 
+// Never a null text, which would be bound as NULL.
 QString ImportLineReader::field(const CsvRecord& record, const QString& name) const
 {
-    return record.fields.value(m_columns.value(name, -1));
+    const QString text = record.fields.value(m_columns.value(name, -1));
+    return text.isNull() ? QString("") : text;
 }
 
 ImportLine ImportLineReader::read(const CsvRecord& record, QStringList* reasons) const

@@ -1,6 +1,7 @@
 #include "care/TerminalProgress.h"
 
 #include <QObject>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -8,15 +9,21 @@ namespace {
 
 // Often enough to see it move, seldom enough to cost nothing.
 const int ShownEveryMs = 100;
+const int FollowEveryMs = 20;
 const char* ClearLine = "\r\x1b[K";
 
 }
 
 TerminalProgress::TerminalProgress(const QString& what, int total)
-    : m_terminal(::isatty(STDERR_FILENO) == 1)
+    : m_terminal(isShown())
     , m_what(what)
     , m_total(total)
 {
+}
+
+bool TerminalProgress::isShown()
+{
+    return ::isatty(STDERR_FILENO) == 1;
 }
 
 TerminalProgress::~TerminalProgress()
@@ -48,4 +55,9 @@ void TerminalProgress::put(const QByteArray& bytes) const
             return;
         written += n;
     }
+}
+
+void TerminalProgress::pause()
+{
+    QThread::msleep(FollowEveryMs);
 }

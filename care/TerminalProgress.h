@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QString>
 
 // How far a long care job is, on one line of standard error that is
@@ -15,9 +16,22 @@ public:
     TerminalProgress& operator=(const TerminalProgress&) = delete;
 
     void show(int done);
+    // Whether standard error is a terminal, where progress is shown.
+    static bool isShown();
+    // Waits for work running on other threads, its progress shown meanwhile.
+    template <typename T> void follow(QFuture<T> future)
+    {
+        while (m_terminal && !future.isFinished()) {
+            show(future.progressValue());
+            pause();
+        }
+        future.waitForFinished();
+        show(future.progressValue());
+    }
 
 private:
     void put(const QByteArray& bytes) const;
+    static void pause();
 
     bool m_terminal = false;
     QString m_what;
