@@ -73,6 +73,8 @@ ImportLineReader::ImportLineReader(const QStringList& header)
 {
     for (int i = 0; i < header.size(); ++i)
         m_columns.insert(header.at(i), i);
+    for (const Column& column : StoredColumns)
+        m_widths.append(Database::columnWidth(column.table, column.column));
 }
 
 QStringList ImportLineReader::requiredColumns()
@@ -129,11 +131,13 @@ ImportLine ImportLineReader::read(const CsvRecord& record, QStringList* reasons)
 
 void ImportLineReader::checkWidths(const ImportLine& line, QStringList* reasons) const
 {
-    for (const Column& column : StoredColumns) {
-        const int width = Database::columnWidth(column.table, column.column);
+    for (int i = 0; i < m_widths.size(); ++i) {
+        const Column& column = StoredColumns[i];
         const int length = (line.*column.value).size();
-        if (length > width)
-            reasons->append(
-                QObject::tr("%1 mit %2 Zeichen zu lang, höchstens %3").arg(column.name).arg(length).arg(width));
+        if (length > m_widths.at(i))
+            reasons->append(QObject::tr("%1 mit %2 Zeichen zu lang, höchstens %3")
+                                .arg(column.name)
+                                .arg(length)
+                                .arg(m_widths.at(i)));
     }
 }

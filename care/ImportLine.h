@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -45,4 +46,6 @@ private:
 
     QStringList m_header;
     QHash<QString, int> m_columns;
+    // The declared widths of the stored columns, read once.
+    QList<int> m_widths;
 };

@@ -35,6 +35,7 @@ void ImportTally::add(const ImportTally& other)
 ImportWriter::ImportWriter(CollectionIndex& index, QStringList& notes)
     : m_index(index)
     , m_notes(notes)
+    , m_startDate(QDate::currentDate())
 {
     registerArtwork();
 }
@@ -47,7 +48,7 @@ bool ImportWriter::write(const ImportLine& line, ImportTally& tally, QString* er
         return false;
     const EntryFields fields { line.number, line.place, line.comment,
         line.date.isValid() ? QVariant(line.date) : QVariant() };
-    const WriteOutcome entry = EntryStore::insertEntry(seriesId, fields, QDate::currentDate());
+    const WriteOutcome entry = m_entries.insert(seriesId, fields, m_startDate);
     *error = entry.error;
     if (!entry.ok)
         return false;

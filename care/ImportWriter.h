@@ -3,7 +3,9 @@
 #include "care/ImportLine.h"
 #include "pictures/PictureFolderStore.h"
 #include "storage/CollectionIndex.h"
+#include "storage/EntryStore.h"
 
+#include <QDate>
 #include <QImage>
 #include <QStringList>
 
@@ -41,6 +43,9 @@ private:
 
     CollectionIndex& m_index;
     QStringList& m_notes;
+    // The day the entries came into the collection, the same for all.
+    QDate m_startDate;
+    EntryStore::Insert m_entries;
     PictureFolderStore m_folders;
     QImage m_groupPicture;
     QStringList m_unsavedCopies;

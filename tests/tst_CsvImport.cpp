@@ -323,7 +323,7 @@ void tst_CsvImport::killedImportIsCompletedByTheSecondRun()
     QCOMPARE(full.count("\r\n") - 1, lines.size());
 
     bool cutShort = false;
-    for (const double share : { 0.05, 0.2, 0.4, 0.6, 0.8 }) {
+    for (const double share : { 0.05, 0.2, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9 }) {
         const QString folder = QString("gestoppt-%1").arg(int(share * 100));
         QVERIFY(QDir().mkpath(folder));
         QProcess killed;
