@@ -85,16 +85,16 @@ bool CsvImport::apply(CollectionIndex index, QString* error)
     bool written = true;
     for (int first = 0; written && first < m_lines.size(); first += BatchLines) {
         ImportTally batch;
-        written = writeBatch(first, writer, index, batch, error);
+        written = writeBatch(first, writer, index, batch, error, progress);
         if (written)
             total.add(batch);
-        progress.show(qMin(first + BatchLines, int(m_lines.size())));
     }
     report(total, true);
     return written;
 }
 
-bool CsvImport::writeBatch(int first, ImportWriter& writer, CollectionIndex& index, ImportTally& batch, QString* error)
+bool CsvImport::writeBatch(int first, ImportWriter& writer, CollectionIndex& index, ImportTally& batch, QString* error,
+    TerminalProgress& progress)
 {
     QSqlDatabase db = QSqlDatabase::database();
     if (!db.transaction()) {
@@ -108,6 +108,7 @@ bool CsvImport::writeBatch(int first, ImportWriter& writer, CollectionIndex& ind
             ++batch.skipped;
         else
             written = writer.write(m_lines.at(i), batch, error);
+        progress.show(i + 1);
     }
     if (written && db.commit()) {
         writer.keepCopies();

@@ -13,6 +13,8 @@
 // written and the report says what would be made; refused lines are named
 // with their line numbers either way. Lines already in the collection are
 // skipped, so that a run cut short is completed by running it again.
+class TerminalProgress;
+
 class CsvImport {
 public:
     explicit CsvImport(QTextStream& out);
@@ -32,7 +34,8 @@ public:
     static constexpr int BatchLines = 500;
 
 private:
-    bool writeBatch(int first, ImportWriter& writer, CollectionIndex& index, ImportTally& batch, QString* error);
+    bool writeBatch(int first, ImportWriter& writer, CollectionIndex& index, ImportTally& batch, QString* error,
+        TerminalProgress& progress);
     void previewPhotos(const ImportLine& line, ImportTally& tally);
     void report(const ImportTally& tally, bool applied);
 

@@ -1,6 +1,7 @@
 #include "care/CsvReader.h"
 
 #include <QObject>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -11,9 +12,14 @@ const char* ByteOrderMark = "\xEF\xBB\xBF";
 }
 
 CsvReader::CsvReader(const QByteArray& bytes, const QStringList& required)
-    : m_text(QString::fromUtf8(bytes.startsWith(ByteOrderMark) ? bytes.mid(3) : bytes))
 {
-    if (!findSeparator(required))
+    // A list saved as Latin-1 or Windows-1252 would be read with its umlauts
+    // replaced: it is refused whole instead.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    m_text = utf8(bytes.startsWith(ByteOrderMark) ? bytes.mid(3) : bytes);
+    if (utf8.hasError())
+        m_fault = QObject::tr("Die Datei ist nicht in UTF-8 geschrieben; bitte als „CSV UTF-8“ speichern.");
+    else if (!findSeparator(required))
         m_fault = QObject::tr("Die erste Zeile nennt nicht die Spalten %1 (durch Komma oder Semikolon getrennt).")
                       .arg(required.join(", "));
 }

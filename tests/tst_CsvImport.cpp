@@ -355,6 +355,7 @@ void tst_CsvImport::fileThatIsNoListIsRefused_data()
     QTest::newRow("no Nummer column") << QByteArray("Gruppe,Baureihe,Ort,Datum,Kommentar\n");
     QTest::newRow("an unknown column") << QByteArray("Gruppe,Baureihe,Nummer,Ort,Datum,Kommentar,Farbe\n");
     QTest::newRow("empty") << QByteArray();
+    QTest::newRow("Latin-1") << QByteArray("Gruppe,Baureihe,Nummer,Ort,Datum,Kommentar\nElektro,BR 101,2,K\xF6ln,,\n");
 }
 
 // Nothing is made of a file whose header is not that of the list.
