@@ -11,7 +11,6 @@
 #include "care/CsvImport.h"
 #include "care/HtmlExport.h"
 #include "care/OriginalRelink.h"
-#include "storage/CollectionIndex.h"
 #include "storage/CollectionLock.h"
 #include "storage/Database.h"
 
@@ -269,7 +268,7 @@ bool openOrMakeCollection(CollectionLock& lock)
 {
     const bool present = QFileInfo(Database::FilePath).isFile();
     if (!present && !QDir().mkpath("./Data/Pictures/AuxFolder")) {
-        err() << QObject::tr("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::cleanPath(Database::FilePath))
+        err() << QObject::tr("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::current().absoluteFilePath("Data"))
               << '\n';
         return false;
     }
@@ -278,8 +277,7 @@ bool openOrMakeCollection(CollectionLock& lock)
     // A first run killed at its start may have left the file without tables.
     const QString error = present ? Database::completeTablesForCare() : Database::makeForCare();
     if (!error.isEmpty())
-        err() << QObject::tr("Die Datenbank %1 kann nicht angelegt werden: %2").arg(Database::FilePath, error)
-              << '\n';
+        err() << QObject::tr("Die Datenbank %1 kann nicht angelegt werden: %2").arg(Database::FilePath, error) << '\n';
     return error.isEmpty();
 }
 
@@ -295,16 +293,13 @@ int runCsvImport(const QString& fileName, bool apply)
     const bool present = QFileInfo(Database::FilePath).isFile();
     if (apply ? !openOrMakeCollection(lock) : present && !openCollection(true))
         return Problems;
-    const CollectionIndex index = apply || present ? CollectionIndex::read(&error) : CollectionIndex();
-    if (error.isEmpty() && apply) {
+    if (apply)
         Database::syncEveryCommit();
-        import.apply(index, &error);
-    } else if (error.isEmpty()) {
-        import.preview(index);
-    }
-    if (!error.isEmpty())
+    if (!(apply ? import.apply(&error) : import.preview(present, &error))) {
         err() << QObject::tr("Fehler: %1").arg(error) << '\n';
-    return error.isEmpty() && import.allGood() ? Success : Problems;
+        return Problems;
+    }
+    return import.allGood() ? Success : Problems;
 }
 
 int runHtml(const QString& dir)

@@ -43,8 +43,11 @@ bool CsvImport::read(const QString& fileName, QString* error)
 }
 
 // New groups and series get ids below zero, which no row has.
-void CsvImport::preview(CollectionIndex index)
+bool CsvImport::preview(bool collectionThere, QString* error)
 {
+    CollectionIndex index = collectionThere ? CollectionIndex::read(error) : CollectionIndex();
+    if (!error->isEmpty())
+        return false;
     ImportTally tally;
     int nextId = -1;
     for (const ImportLine& line : std::as_const(m_lines)) {
@@ -65,6 +68,7 @@ void CsvImport::preview(CollectionIndex index)
         previewPhotos(line, tally);
     }
     report(tally, false);
+    return true;
 }
 
 void CsvImport::previewPhotos(const ImportLine& line, ImportTally& tally)
@@ -77,8 +81,11 @@ void CsvImport::previewPhotos(const ImportLine& line, ImportTally& tally)
     }
 }
 
-bool CsvImport::apply(CollectionIndex index, QString* error)
+bool CsvImport::apply(QString* error)
 {
+    CollectionIndex index = CollectionIndex::read(error);
+    if (!error->isEmpty())
+        return false;
     ImportTally total;
     ImportWriter writer(index, m_notes);
     TerminalProgress progress(QObject::tr("CSV-Import"), m_lines.size());

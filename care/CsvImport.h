@@ -22,12 +22,15 @@ public:
     // Reads and judges every line; false with the reason in error when the
     // file cannot be read or is no such list.
     bool read(const QString& fileName, QString* error);
-    // What apply() would make of the collection that index describes.
-    void preview(CollectionIndex index);
-    // Writes the good lines, at most BatchLines in one transaction, so that
-    // a kill leaves whole lines only. False with the driver's text in error
-    // when a write failed; the lines of that transaction are then not there.
-    bool apply(CollectionIndex index, QString* error);
+    // Tells what apply() would make of the open collection, or of none
+    // when there is none yet; false with the driver's text in error when
+    // the collection cannot be read.
+    bool preview(bool collectionThere, QString* error);
+    // Writes the good lines into the open collection, at most BatchLines in
+    // one transaction, so that a kill leaves whole lines only. False with
+    // the driver's text in error when a read or write failed; the lines of
+    // that transaction are then not there.
+    bool apply(QString* error);
 
     bool allGood() const { return m_refused.isEmpty(); }
 
