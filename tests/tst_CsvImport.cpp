@@ -274,13 +274,18 @@ void tst_CsvImport::missingOriginalIsNamedAndLeftOut()
     TestSupport::writeImage(photo, 1200, 900);
     TestSupport::writeFile(text, "kein Bild");
     const QMap<QString, QByteArray> originals = filesBelow("fotos");
-    TestSupport::writeFile(
-        "liste.csv", csv({ line("101 001", "2024-05-03", QStringList { gone, photo, text }.join('\n')) }));
+    // Cut at its NUL, the name would be that of the photo.
+    const QString cut = photo + QChar::Null + "x";
+    // The count of photos is the export's, never read.
+    QStringList fields = line("101 001", "2024-05-03", QStringList { gone, photo, text, cut }.join('\n'));
+    fields[6] = "99";
+    TestSupport::writeFile("liste.csv", csv({ fields }));
 
     const Run apply = ravo({ "--import-csv", QDir::current().absoluteFilePath("liste.csv"), "--apply" }, "sammlung");
     QVERIFY2(apply.status == 0, qPrintable(lockText(apply)));
     QVERIFY2(apply.out.contains("Zeile 2: Original fehlt: " + gone), qPrintable(apply.out));
     QVERIFY2(apply.out.contains("Zeile 2: Original ist kein lesbares Bild: " + text), qPrintable(apply.out));
+    QVERIFY2(apply.out.contains("Zeile 2: Original fehlt: " + cut), qPrintable(apply.out));
     QVERIFY2(apply.out.contains("1 Eintrag, 1 Foto."), qPrintable(apply.out));
     QCOMPARE(filesBelow("fotos"), originals);
     const QStringList copies = QDir("sammlung/Data/Pictures/Folder001").entryList(QDir::Files);
