@@ -28,12 +28,17 @@ struct Options {
         QObject::tr("Originale von ALT nach NEU umgezogen: zeigt, wie viele Bilder betroffen sind."),
         QObject::tr("ALT") };
     QCommandLineOption apply { "apply",
-        QObject::tr("Mit --relink: schreibt die Bilder um, deren Original unter NEU liegt.") };
+        QObject::tr("Mit --relink: schreibt die Bilder um, deren Original unter NEU liegt. Mit --import-csv: "
+                    "legt die Einträge an.") };
     QCommandLineOption exportCsv { "export-csv", QObject::tr("Schreibt alle Einträge als CSV-Datei."),
         QObject::tr("DATEI") };
     QCommandLineOption separator { "separator",
         QObject::tr("Mit --export-csv: das Trennzeichen, \",\" (Vorgabe) oder \";\" für deutsche Tabellen."),
         QObject::tr("ZEICHEN"), "," };
+    QCommandLineOption importCsv { "import-csv",
+        QObject::tr("Liest Einträge aus einer CSV-Datei, wie --export-csv sie schreibt; ohne --apply ein Probelauf, "
+                    "der nichts schreibt."),
+        QObject::tr("DATEI") };
     QCommandLineOption exportHtml { "export-html",
         QObject::tr("Schreibt eine Galerie aus statischen HTML-Seiten in den Ordner."), QObject::tr("ORDNER") };
     QCommandLineOption find { "find",
@@ -45,7 +50,7 @@ struct Options {
 
     QList<const QCommandLineOption*> actions() const
     {
-        return { &check, &repair, &backup, &restore, &relink, &exportCsv, &exportHtml, &find };
+        return { &check, &repair, &backup, &restore, &relink, &exportCsv, &importCsv, &exportHtml, &find };
     }
     QList<const QCommandLineOption*> all() const
     {
@@ -139,11 +144,11 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         actions += parser.isSet(*action);
     if (actions != 1)
         return usage(QObject::tr("Bitte genau eine der Optionen --check, --repair, --backup, --restore, --relink, "
-                                 "--export-csv, --export-html, --find angeben."));
+                                 "--export-csv, --import-csv, --export-html, --find angeben."));
     if (parser.isSet(options.json) && !parser.isSet(options.check) && !parser.isSet(options.find))
         return usage(QObject::tr("--json gilt nur mit --check oder --find."));
-    if (parser.isSet(options.apply) && !parser.isSet(options.relink))
-        return usage(QObject::tr("--apply gilt nur mit --relink."));
+    if (parser.isSet(options.apply) && !parser.isSet(options.relink) && !parser.isSet(options.importCsv))
+        return usage(QObject::tr("--apply gilt nur mit --relink oder --import-csv."));
     if (parser.isSet(options.separator) && !parser.isSet(options.exportCsv))
         return usage(QObject::tr("--separator gilt nur mit --export-csv."));
     const QString separator = parser.value(options.separator);
@@ -164,6 +169,8 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         return CareJobs::restore(parser.value(options.restore));
     if (parser.isSet(options.exportCsv))
         return CareJobs::exportCsv(parser.value(options.exportCsv), separator);
+    if (parser.isSet(options.importCsv))
+        return CareJobs::importCsv(parser.value(options.importCsv), parser.isSet(options.apply));
     if (parser.isSet(options.find))
         return CareJobs::find(parser.value(options.find), parser.isSet(options.json));
     return CareJobs::exportHtml(parser.value(options.exportHtml));
@@ -197,6 +204,7 @@ int run(int argc, char** argv)
         QObject::tr("NEU"), QObject::tr("Mit --relink: der neue Ordner der Originale."), QObject::tr("[NEU]"));
     parser.addOption(options.apply);
     parser.addOption(options.exportCsv);
+    parser.addOption(options.importCsv);
     parser.addOption(options.separator);
     parser.addOption(options.exportHtml);
     parser.addOption(options.find);

@@ -7,6 +7,7 @@
 #include "care/CollectionRestore.h"
 #include "care/CountedNoun.h"
 #include "care/CsvExport.h"
+#include "care/CsvImport.h"
 #include "care/HtmlExport.h"
 #include "care/NumberFind.h"
 #include "care/OriginalRelink.h"
@@ -79,6 +80,25 @@ bool lockCollection(CollectionLock& lock)
     else
         err() << QObject::tr("Die Sperrdatei in %1 kann nicht angelegt werden.").arg(lock.dataFolder()) << '\n';
     return false;
+}
+
+// The one job that may begin a collection: ./Data first, as the lock lives
+// there, then the database with its tables and the picture folders.
+bool openOrMakeCollection(CollectionLock& lock)
+{
+    const bool present = QFileInfo(Database::FilePath).isFile();
+    if (!present && !QDir().mkpath("./Data/Pictures/AuxFolder")) {
+        err() << QObject::tr("Der Ordner %1 kann nicht angelegt werden.").arg(QDir::current().absoluteFilePath("Data"))
+              << '\n';
+        return false;
+    }
+    if (!lockCollection(lock) || (present && !openCollection(false)))
+        return false;
+    // A first run killed at its start may have left the file without tables.
+    const QString error = present ? Database::completeTablesForCare() : Database::makeForCare();
+    if (!error.isEmpty())
+        err() << QObject::tr("Die Datenbank %1 kann nicht angelegt werden: %2").arg(Database::FilePath, error) << '\n';
+    return error.isEmpty();
 }
 
 void listNotFound(const OriginalRelink& relink, const QList<OriginalRelink::Move>& moves)
@@ -233,6 +253,27 @@ int exportHtml(const QString& dir)
                      .arg(missing)
               << '\n';
     return Success;
+}
+
+int importCsv(const QString& fileName, bool apply)
+{
+    CsvImport import(out());
+    QString error;
+    if (!import.read(fileName, &error)) {
+        err() << QObject::tr("Fehler: %1").arg(error) << '\n';
+        return Problems;
+    }
+    CollectionLock lock;
+    const bool present = QFileInfo(Database::FilePath).isFile();
+    if (apply ? !openOrMakeCollection(lock) : present && !openCollection(true))
+        return Problems;
+    if (apply)
+        Database::syncEveryCommit();
+    if (!(apply ? import.apply(&error) : import.preview(present, &error))) {
+        err() << QObject::tr("Fehler: %1").arg(error) << '\n';
+        return Problems;
+    }
+    return import.allGood() ? Success : Problems;
 }
 
 int find(const QString& typed, bool json)

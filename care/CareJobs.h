@@ -23,6 +23,8 @@ int restore(const QString& backup);
 int relink(const QString& oldFolder, const QString& newFolder, bool apply);
 int exportCsv(const QString& fileName, const QString& separator);
 int exportHtml(const QString& dir);
+// The one job that may begin a collection, with apply.
+int importCsv(const QString& fileName, bool apply);
 int find(const QString& typed, bool json);
 
 }

@@ -2,6 +2,7 @@
 
 #include "care/CountedNoun.h"
 #include "care/SqliteBackup.h"
+#include "care/TerminalProgress.h"
 #include "pictures/DurableFile.h"
 #include "pictures/ResolvedPath.h"
 #include "storage/CareStatements.h"
@@ -154,13 +155,30 @@ QString CollectionBackup::finalName(const QString& targetDir)
     return folder;
 }
 
+QDirIterator CollectionBackup::pictureEntries(const QDir& source)
+{
+    return QDirIterator(source.filePath("Pictures"), QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden,
+        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+}
+
+// The files to copy, counted first only when someone watches the count.
+int CollectionBackup::progressTotal(const QDir& source)
+{
+    if (!TerminalProgress::isShown())
+        return 0;
+    int files = 0;
+    for (QDirIterator it = pictureEntries(source); it.hasNext();)
+        files += QFileInfo(it.next()).isFile();
+    return files;
+}
+
 // Every folder and file below ./Data/Pictures, the moved-away orphans too;
 // a folder or file that is a link is backed up as what it points to.
 bool CollectionBackup::copyPictures(const QString& data)
 {
     const QDir source(QFileInfo(DataFolder).absoluteFilePath());
-    QDirIterator it(source.filePath("Pictures"), QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden,
-        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
+    QDirIterator it = pictureEntries(source);
+    TerminalProgress progress(QObject::tr("Bilder sichern"), progressTotal(source));
     QSet<QString> folders;
     while (it.hasNext()) {
         const QString path = it.next();
@@ -182,6 +200,7 @@ bool CollectionBackup::copyPictures(const QString& data)
             return fail(QObject::tr("Fehler: %1 kann nicht nach %2 kopiert werden.").arg(path, target));
         m_linked += linked;
         m_files.append({ relative, info.size() });
+        progress.show(m_files.size());
     }
     folders.insert(data + "/Pictures");
     folders.insert(data);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QDirIterator>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,8 @@ public:
 private:
     QString finalName(const QString& targetDir);
     bool copyPictures(const QString& data);
+    static QDirIterator pictureEntries(const QDir& source);
+    static int progressTotal(const QDir& source);
     bool verify(const QString& data);
     bool verifyNamedCopies(const QString& data, const QStringList& namedCopies);
     bool finish(const QString& folder);

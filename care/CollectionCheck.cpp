@@ -1,5 +1,7 @@
 #include "care/CollectionCheck.h"
 
+#include "care/TerminalProgress.h"
+
 #include "pictures/ImageFile.h"
 #include "pictures/PicturesRoot.h"
 #include "pictures/ResolvedPath.h"
@@ -341,7 +343,9 @@ void CollectionCheck::checkPictures(CheckReport& report) const
     QStringList copies;
     for (const PictureRow& row : rows)
         copies << row.copy;
-    const QList<CopyState> states = QtConcurrent::blockingMapped(copies, copyState);
+    const QFuture<CopyState> decoding = QtConcurrent::mapped(copies, copyState);
+    TerminalProgress(QObject::tr("Kopien prüfen"), copies.size()).follow(decoding);
+    const QList<CopyState> states = decoding.results();
     QHash<QString, const PictureRow*> firstImport;
     for (int i = 0; i < rows.size(); ++i) {
         const PictureRow& row = rows.at(i);

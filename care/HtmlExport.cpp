@@ -3,6 +3,7 @@
 #include "care/CountedNoun.h"
 #include "care/ExportTarget.h"
 #include "care/GalleryManifest.h"
+#include "care/TerminalProgress.h"
 #include "pictures/ImageFile.h"
 #include "pictures/ResolvedPath.h"
 #include "storage/Database.h"
@@ -126,12 +127,19 @@ int HtmlExport::write(const QString& dir, QString* error)
     }
     const QList<ListedSeries> allSeries = listing.series();
     int pages = 0;
-    for (const ListedSeries& series : allSeries)
+    TerminalProgress progress(QObject::tr("Galerie schreiben"), allSeries.size() + byNumber.size() + 1);
+    int done = 0;
+    for (const ListedSeries& series : allSeries) {
         pages += writeSeries(series, bySeries.value(series.id));
-    for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it)
+        progress.show(++done);
+    }
+    for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
         pages += writeNumber(it.value());
+        progress.show(++done);
+    }
     pages
         += writePage("index.html", QObject::tr("Ravo App: Sammlung"), indexBody(listing.groups(), allSeries, bySeries));
+    progress.show(++done);
     const QString listFailure = m_manifest->finish(m_error.isEmpty());
     if (!listFailure.isEmpty())
         fail(listFailure);

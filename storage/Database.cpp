@@ -2,6 +2,7 @@
 
 #include "storage/UserPrompt.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -258,6 +259,25 @@ QString openForCare(bool readOnly)
     if ((!readOnly || probe.exec(QueryOnly)) && probe.exec("SELECT COUNT(*) FROM sqlite_master"))
         return QString();
     return probe.lastError().text();
+}
+
+QString makeForCare()
+{
+    const QString error = openForCare(false);
+    return error.isEmpty() ? completeTablesForCare() : error;
+}
+
+QString completeTablesForCare()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    return addMissingTables(db).text();
+}
+
+int columnWidth(const QString& table, const QString& column)
+{
+    const QString create = createStatements().value(tableNames().indexOf(table));
+    const QRegularExpression declared(QString("[ (,]%1 VARCHAR\\((\\d+)\\)").arg(column));
+    return declared.match(create).captured(1).toInt();
 }
 
 void syncEveryCommit()

@@ -24,6 +24,15 @@ bool openDatabase();
 // on its connection instead (PRAGMA query_only). Answers the driver's text
 // when the file cannot be opened or read, else an empty text.
 QString openForCare(bool readOnly);
+// Makes the database of a new collection for a care job that writes: the
+// file, its tables and indexes. The driver's text of a failure, else empty.
+QString makeForCare();
+// completeTables() for a care job: the driver's text of a failure, else an
+// empty text; nothing is shown.
+QString completeTablesForCare();
+// The declared width of a VARCHAR column in createStatements(); 0 when the
+// column has none.
+int columnWidth(const QString& table, const QString& column);
 // Each commit of the default connection reaches the disk together with the
 // end of its journal (PRAGMA synchronous = EXTRA), for a job that writes.
 void syncEveryCommit();

@@ -3,6 +3,7 @@
 #include "storage/WriteOutcome.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 
@@ -27,5 +28,16 @@ inline constexpr int CommentLength = 198;
 WriteOutcome insertEntry(int seriesId, const EntryFields& fields, const QDate& startDate);
 // Number, place, comment and seen date; series and start date stay.
 WriteOutcome updateEntry(int entryId, const EntryFields& fields);
+
+// insertEntry() for many entries in a row: the statement is prepared once.
+class Insert {
+public:
+    Insert();
+    WriteOutcome insert(int seriesId, const EntryFields& fields, const QDate& startDate);
+
+private:
+    QSqlQuery m_query;
+    bool m_prepared = false;
+};
 
 }

@@ -16,7 +16,7 @@ namespace GroupStore {
 WriteOutcome insertGroup(const QString& name, const QString& pictPath)
 {
     SqlStatement statement(InsertGroup, { { ":nam", name }, { ":pict", pictPath } });
-    return WriteOutcome::of(statement);
+    return WriteOutcome::ofInsert(statement);
 }
 
 WriteOutcome updateGroupPicture(int groupId, const QString& pictPath)

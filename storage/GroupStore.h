@@ -10,6 +10,7 @@ namespace GroupStore {
 // The longest group or series name that is stored, in UTF-16 units.
 inline constexpr int NameLength = 38;
 
+// The new group's id is the outcome's insertedId.
 WriteOutcome insertGroup(const QString& name, const QString& pictPath);
 WriteOutcome updateGroupPicture(int groupId, const QString& pictPath);
 // Changes no row while a series still names the group.

@@ -16,7 +16,7 @@ namespace SeriesStore {
 WriteOutcome insertSeries(const QString& name, int groupId)
 {
     SqlStatement statement(InsertSeries, { { ":modnam", name }, { ":locid", groupId } });
-    return WriteOutcome::of(statement);
+    return WriteOutcome::ofInsert(statement);
 }
 
 WriteOutcome removeSeries(int seriesId)

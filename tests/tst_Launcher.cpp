@@ -17,6 +17,7 @@ private slots:
 
     void careOptionNeedsACollection_data();
     void careOptionNeedsACollection();
+    void importThatWritesMakesTheFolder();
     void oldLinksGoOwnFilesStay();
     void menuOpensTheLastWindowsFolder();
     void desktopEntryMatchesTheWindow();
@@ -92,6 +93,7 @@ void tst_Launcher::careOptionNeedsACollection_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no such folder, check") << false << QStringList { "--check" };
     QTest::newRow("no such folder, backup") << false << QStringList { "--backup", "sicherung" };
+    QTest::newRow("no such folder, import without --apply") << false << QStringList { "--import-csv", "liste.csv" };
     QTest::newRow("empty folder, check") << true << QStringList { "--check" };
     QTest::newRow("empty folder, repair") << true << QStringList { "--repair" };
 }
@@ -113,6 +115,22 @@ void tst_Launcher::careOptionNeedsACollection()
     if (folderExists)
         QCOMPARE(entries(folder), QStringList());
     QVERIFY(!QFileInfo::exists(m_work->path() + "/home"));
+}
+
+// A new user's first step may be the spreadsheet: the folder is made for it.
+void tst_Launcher::importThatWritesMakesTheFolder()
+{
+    const QString list = m_work->path() + "/liste.csv";
+    TestSupport::writeFile(list,
+        "Gruppe;Baureihe;Nummer;Ort;Datum;Kommentar\n"
+        "Elektro;BR 101;101 001;Köln;03.05.2024;\n");
+    const QString folder = m_work->path() + "/Lokfoto";
+
+    const Run import = run({ folder, "--import-csv", list, "--apply" });
+    QVERIFY2(import.status == 0, qPrintable(import.out + import.err));
+    QVERIFY(QFileInfo(folder + "/Data/ravobas.dat").isFile());
+    const Run check = run({ folder, "--check" });
+    QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
 }
 
 // Links that older launchers made into the installed files go, whether that

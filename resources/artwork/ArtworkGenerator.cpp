@@ -246,6 +246,30 @@ QImage applicationIconFrame(int size)
     return image;
 }
 
+// Stands in for a group's own photo until the user picks one in the group
+// form: the icon's locomotive under the wire, on a 150 x 100 grid.
+QImage groupPicture()
+{
+    QImage image = opaqueCanvas(300, 200, Colors::paper);
+    QPainter p(&image);
+    prepare(p);
+    p.fillRect(image.rect(), verticalGradient(image.rect(), QColor(70, 100, 204), Colors::navy));
+    p.scale(2, 2);
+    for (qreal shift : { 0.0, 50.0 }) {
+        p.save();
+        p.translate(shift, 0);
+        drawCatenary(p);
+        drawTrack(p);
+        p.restore();
+    }
+    p.translate(25, 0);
+    drawRaisedPantograph(p);
+    drawBogie(p, 30);
+    drawBogie(p, 70);
+    drawLocomotiveBody(p, true);
+    return image;
+}
+
 // ---------------------------------------------------------------------------
 // Toolbar icons.
 
@@ -748,6 +772,7 @@ const Artwork kArtwork[] = {
     { "resources/images/exit.png", exitIcon },
     { "resources/images/nummer-suchen.png", searchNumberIcon },
     { "resources/images/BGround.png", backgroundColourIcon },
+    { "resources/images/gruppe.png", groupPicture },
     { "images/Bearbeiten-Button.png", editButton },
     { "images/Loeschen-Button.png", deleteButton },
     { "images/leftArrow.png", leftArrow },
