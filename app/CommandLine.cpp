@@ -8,6 +8,7 @@
 #include "care/CollectionRepair.h"
 #include "care/CountedNoun.h"
 #include "care/CsvExport.h"
+#include "care/FleetReport.h"
 #include "care/HtmlExport.h"
 #include "care/OriginalRelink.h"
 #include "storage/CollectionLock.h"
@@ -38,7 +39,7 @@ QTextStream& err()
 
 struct Options {
     QCommandLineOption check { "check", QObject::tr("Prüft die Sammlung und ändert nichts.") };
-    QCommandLineOption json { "json", QObject::tr("Mit --check: der Bericht als ein JSON-Objekt.") };
+    QCommandLineOption json { "json", QObject::tr("Mit --check oder --fleet: der Bericht als ein JSON-Objekt.") };
     QCommandLineOption repair { "repair",
         QObject::tr("Behebt, was ohne Verlust zu beheben ist: fehlende Kopien aus dem Original, Kopien ohne "
                     "Bild-Eintrag nach Data/Pictures/Verwaist, Einstellungen ausserhalb des Bereichs.") };
@@ -53,12 +54,15 @@ struct Options {
         QObject::tr("DATEI") };
     QCommandLineOption exportHtml { "export-html",
         QObject::tr("Schreibt eine Galerie aus statischen HTML-Seiten in den Ordner."), QObject::tr("ORDNER") };
+    QCommandLineOption fleet { "fleet",
+        QObject::tr("Zeigt je Baureihe mit Bestand, wie viele Nummern gesehen und fotografiert sind, und welche "
+                    "fehlen.") };
     QCommandLineOption help { QStringList { "?", "h", "help" }, QObject::tr("Zeigt diese Hilfe.") };
     QCommandLineOption version { QStringList { "v", "version" }, QObject::tr("Zeigt die Version.") };
 
     QList<const QCommandLineOption*> actions() const
     {
-        return { &check, &repair, &backup, &relink, &exportCsv, &exportHtml };
+        return { &check, &repair, &backup, &relink, &exportCsv, &exportHtml, &fleet };
     }
     QList<const QCommandLineOption*> all() const
     {
@@ -282,6 +286,22 @@ int runHtml(const QString& dir)
     return Success;
 }
 
+int runFleet(bool json)
+{
+    if (!openCollection(true))
+        return Problems;
+    const FleetOverview overview = FleetOverview::read();
+    if (!overview.error.isEmpty()) {
+        err() << QObject::tr("Fehler: der Bestand kann nicht gelesen werden: %1").arg(overview.error) << '\n';
+        return Problems;
+    }
+    if (json)
+        out() << QString::fromUtf8(FleetReport::json(overview));
+    else
+        out() << FleetReport::text(overview);
+    return Success;
+}
+
 int dispatch(const QCommandLineParser& parser, const Options& options)
 {
     if (parser.isSet(options.help)) {
@@ -300,9 +320,9 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         actions += parser.isSet(*action);
     if (actions != 1)
         return usage(QObject::tr("Bitte genau eine der Optionen --check, --repair, --backup, --relink, "
-                                 "--export-csv, --export-html angeben."));
-    if (parser.isSet(options.json) && !parser.isSet(options.check))
-        return usage(QObject::tr("--json gilt nur mit --check."));
+                                 "--export-csv, --export-html, --fleet angeben."));
+    if (parser.isSet(options.json) && !parser.isSet(options.check) && !parser.isSet(options.fleet))
+        return usage(QObject::tr("--json gilt nur mit --check oder --fleet."));
     if (parser.isSet(options.apply) && !parser.isSet(options.relink))
         return usage(QObject::tr("--apply gilt nur mit --relink."));
     if (parser.isSet(options.relink)) {
@@ -318,6 +338,8 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         return runBackup(parser.value(options.backup));
     if (parser.isSet(options.exportCsv))
         return runCsv(parser.value(options.exportCsv));
+    if (parser.isSet(options.fleet))
+        return runFleet(parser.isSet(options.json));
     return runHtml(parser.value(options.exportHtml));
 }
 
@@ -349,6 +371,7 @@ int run(int argc, char** argv)
     parser.addOption(options.apply);
     parser.addOption(options.exportCsv);
     parser.addOption(options.exportHtml);
+    parser.addOption(options.fleet);
     parser.addOption(options.help);
     parser.addOption(options.version);
     // The window's own toolkit arguments (-platform offscreen) may stand

@@ -7,10 +7,13 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct FleetLine;
+struct FleetOverview;
+
 // A static gallery that works offline and needs no script: index.html with
 // the groups, their pictures and series; a page per series with its entries
 // as tiles; a page per locomotive number of a series with all its
-// sightings. The copies are linked or copied into DIR/bilder, so that the
+// sightings; and for each series with a fleet, its fleet as a table. The copies are linked or copied into DIR/bilder, so that the
 // folder can be zipped and sent; a row's file goes in only when it lies
 // below ./Data/Pictures and reads as a picture, any other shows as a
 // missing photo. The pages are HTML5 in XML-compatible
@@ -35,6 +38,9 @@ private:
     QString takeIn(const QString& copyPath);
     QString fail(const QString& error);
     QString numberPage(const ListedEntry& entry) const;
+    int writeFleetPages(const FleetOverview& fleets);
+    QString fleetRow(const FleetLine& line) const;
+    QString fleetIndex(const FleetOverview& fleets) const;
 
     QSqlDatabase m_db;
     QString m_dir;

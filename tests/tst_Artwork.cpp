@@ -170,6 +170,8 @@ void tst_Artwork::generatorDrawsTheCommittedImages_data()
                               << ":/images/exit.png" << QSize(32, 32);
     QTest::newRow("BGround.png") << "resources/images/BGround.png"
                                  << ":/images/BGround.png" << QSize(100, 67);
+    QTest::newRow("bestand.png") << "resources/images/bestand.png"
+                                 << ":/images/bestand.png" << QSize(32, 32);
     QTest::newRow("edit") << "images/Bearbeiten-Button.png"
                           << "" << QSize(25, 25);
     QTest::newRow("delete") << "images/Loeschen-Button.png"
@@ -220,7 +222,7 @@ void tst_Artwork::generatorWritesNothingElse()
         QStringList({ "Lok.ico", "images/Bearbeiten-Button.png", "images/Loeschen-Button.png", "images/backArrow.png",
             "images/leftArrow.png", "images/lokCount.png", "images/more.png", "images/rightArrow.png",
             "resources/images/BGround.png", "resources/images/Lok.png", "resources/images/User.png",
-            "resources/images/br-gruppe.png", "resources/images/exit.png" }));
+            "resources/images/bestand.png", "resources/images/br-gruppe.png", "resources/images/exit.png" }));
 }
 
 // The window icon is decoded at every start; unfiltered rows decode in half

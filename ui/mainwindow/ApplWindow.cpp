@@ -4,8 +4,10 @@
 #include "storage/ColorSetting.h"
 #include "storage/EntryRows.h"
 #include "storage/LocDataManager.h"
+#include "ui/dialogs/FleetDialog.h"
 #include "ui/dialogs/LocGroupForm.h"
 #include "ui/dialogs/LocPictureForm.h"
+#include "ui/scene/EntryQuery.h"
 #include "ui/scene/PictureScene.h"
 #include "ui/scene/PictureScrollList.h"
 #include "ui/scene/SceneNavigator.h"
@@ -147,6 +149,22 @@ void ApplWindow::createToolBar()
     m_toolBar->addSeparator();
     m_toolBar->addAction(m_infoAction);
     m_toolBar->addSeparator();
+    createCollectionToolBar();
+}
+
+void ApplWindow::createCollectionToolBar()
+{
+    QToolBar* collectionBar = addToolBar(tr("Sammlung"));
+    addFleetAction(collectionBar);
+}
+
+void ApplWindow::addFleetAction(QToolBar* bar)
+{
+    m_fleetAction = new QAction(QIcon(":/images/bestand.png"), tr("Bestand"), this);
+    m_fleetAction->setShortcut(QKeySequence(tr("Ctrl+B")));
+    m_fleetAction->setToolTip(tr("Bestand: welche Loks einer Baureihe gesehen sind und welche fehlen (Strg+B)"));
+    connect(m_fleetAction, &QAction::triggered, this, &ApplWindow::showFleet);
+    bar->addAction(m_fleetAction);
 }
 
 QMenu* ApplWindow::createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor)
@@ -313,6 +331,16 @@ void ApplWindow::aboutApplication()
            "dann Baureihen wie 'Ce 6/8, Be 6/8 etc.' eingetragen. Unter einer 'Baureihe' werden dann die "
            "entsprechenden 'Einträge' erfasst. Ein 'Eintrag' hält Name, Nummer, Ort, Datum und einen bis 200 "
            "Zeichen langen Kommentar fest, sowie max. 6 Fotos.</p> "));
+}
+
+// Opened on a series listing, the dialog starts on that series.
+void ApplWindow::showFleet()
+{
+    const PictureScene* scene = m_navigator->current();
+    const bool listing = scene->level() == 0 && !scene->startView() && scene->query();
+    FleetDialog dialog(listing ? scene->query()->seriesId() : 0, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.chosenEntryId() != 0)
+        m_navigator->showNumber(dialog.chosenEntryId(), QString(), m_graphicsView);
 }
 
 void ApplWindow::locGroup()

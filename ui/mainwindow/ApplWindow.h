@@ -37,10 +37,13 @@ public slots:
     void backgroundButtonTriggered();
     void aboutApplication();
     void locGroup();
+    void showFleet();
 
 private:
     void createActions();
     void createToolBar();
+    void createCollectionToolBar();
+    void addFleetAction(QToolBar* bar);
     QMenu* createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor);
     void createSceneFonts(QFuture<QList<SceneFont>> madeAhead);
     static QIcon colorIcon(const QColor& color);
@@ -56,6 +59,7 @@ private:
     QAction* m_exitAction = nullptr;
     QAction* m_infoAction = nullptr;
     QAction* m_groupAction = nullptr;
+    QAction* m_fleetAction = nullptr;
     bool m_colorChosen = false;
     QToolButton* m_backgroundButton = nullptr;
     QGraphicsView* m_graphicsView = nullptr;

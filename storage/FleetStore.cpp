@@ -1,0 +1,192 @@
+#include "storage/FleetStore.h"
+
+#include "storage/NumberKey.h"
+#include "storage/SqlStatement.h"
+#include "storage/WriteTransaction.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QVariant>
+
+namespace {
+
+const char* TableExists = "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'fleet_number'";
+const char* SelectFleet = "SELECT id, seriesid, nummer, status, note FROM fleet_number WHERE seriesid = :sid ORDER BY id";
+// The picture rows are counted per sighting through their entry index.
+const char* SelectSightings = "SELECT e.id, e.nummer, e.locseendate, "
+                              "(SELECT COUNT(*) FROM loc_picture p WHERE p.locpictureid = e.id) "
+                              "FROM loc_seen e WHERE e.locseenid = :sid ORDER BY e.locseendate, e.id";
+const char* SelectFleetSeries = "SELECT m.id, m.modelname, g.name FROM loc_model m JOIN locomotive g ON g.id = m.locid "
+                                "WHERE EXISTS (SELECT 1 FROM fleet_number f WHERE f.seriesid = m.id) "
+                                "ORDER BY g.name, m.modelname";
+const char* SelectDangling = "SELECT f.id, f.seriesid, f.nummer, f.status, f.note FROM fleet_number f "
+                             "LEFT JOIN loc_model m ON m.id = f.seriesid WHERE m.id IS NULL ORDER BY f.id";
+const char* InsertNumber = "INSERT INTO fleet_number (seriesid, nummer, status) VALUES (:sid, :num, 0)";
+const char* DeleteNumber = "DELETE FROM fleet_number WHERE id = :id";
+const char* DeleteSeriesFleet = "DELETE FROM fleet_number WHERE seriesid = :sid";
+const char* UpdateStatus = "UPDATE fleet_number SET status = :status WHERE id = :id";
+const char* UpdateNote = "UPDATE fleet_number SET note = :note WHERE id = :id";
+
+bool tableExists(QString* error)
+{
+    SqlStatement statement(TableExists);
+    if (!statement.ok()) {
+        *error = statement.error();
+        return false;
+    }
+    return statement.query().next();
+}
+
+// Walks the rows of a read, keeping the driver's text of a walk that
+// stopped on an error.
+template <typename Each> void forEachRow(SqlStatement& statement, QString* error, Each each)
+{
+    QSqlQuery& query = statement.query();
+    while (statement.ok() && query.next())
+        each(query);
+    if (!statement.ok())
+        *error = statement.error();
+    else if (query.lastError().isValid())
+        *error = query.lastError().text();
+}
+
+FleetNumber fleetNumberOf(const QSqlQuery& query)
+{
+    return { query.value(0).toInt(), query.value(1).toInt(), query.value(2).toString(), query.value(3).toInt(),
+        query.value(4).toString() };
+}
+
+QList<FleetNumber> fleetRows(const char* sql, SqlValues values, QString* error)
+{
+    QList<FleetNumber> rows;
+    if (!tableExists(error))
+        return rows;
+    SqlStatement statement(sql, values);
+    forEachRow(statement, error, [&](const QSqlQuery& query) { rows.append(fleetNumberOf(query)); });
+    return rows;
+}
+
+void addSighting(SightedNumber& number, const QSqlQuery& query)
+{
+    // Rows come by date: the last one read is the latest sighting.
+    number.latestEntryId = query.value(0).toInt();
+    number.number = query.value(1).toString();
+    const QDate date = query.value(2).toDate();
+    if (date.isValid()) {
+        if (!number.first.isValid())
+            number.first = date;
+        number.last = date;
+    }
+    const int pictures = query.value(3).toInt();
+    ++number.sightings;
+    number.pictures += pictures;
+    number.photographedSightings += pictures > 0;
+}
+
+// Adds up what each statement of a transaction changed; the first that
+// fails ends it.
+struct WriteTotal {
+    WriteOutcome outcome { true };
+
+    bool add(SqlStatement& statement)
+    {
+        const WriteOutcome one = WriteOutcome::of(statement);
+        if (!one.ok)
+            outcome = one;
+        else
+            outcome.rowsChanged += one.rowsChanged;
+        return one.ok;
+    }
+};
+
+}
+
+namespace FleetStore {
+
+QList<FleetNumber> numbersOf(int seriesId, QString* error)
+{
+    return fleetRows(SelectFleet, { { ":sid", seriesId } }, error);
+}
+
+QList<SightedNumber> sightingsOf(int seriesId, QString* error)
+{
+    QHash<QString, int> byKey;
+    QList<SightedNumber> numbers;
+    SqlStatement statement(SelectSightings, { { ":sid", seriesId } });
+    forEachRow(statement, error, [&](const QSqlQuery& query) {
+        const QString key = NumberKey::reduce(query.value(1).toString());
+        auto found = byKey.constFind(key);
+        if (found == byKey.constEnd()) {
+            found = byKey.insert(key, int(numbers.size()));
+            numbers.append(SightedNumber { key });
+        }
+        addSighting(numbers[*found], query);
+    });
+    return numbers;
+}
+
+QList<FleetSeries> seriesWithFleet(QString* error)
+{
+    QList<FleetSeries> series;
+    if (!tableExists(error))
+        return series;
+    SqlStatement statement(SelectFleetSeries);
+    forEachRow(statement, error, [&](const QSqlQuery& query) {
+        series.append({ query.value(0).toInt(), query.value(1).toString(), query.value(2).toString() });
+    });
+    return series;
+}
+
+QList<FleetNumber> danglingNumbers(QString* error)
+{
+    return fleetRows(SelectDangling, {}, error);
+}
+
+WriteOutcome addNumbers(int seriesId, const QStringList& numbers)
+{
+    return writeTransaction([&] {
+        WriteTotal total;
+        for (const QString& number : numbers) {
+            SqlStatement statement(InsertNumber, { { ":sid", seriesId }, { ":num", number } });
+            if (!total.add(statement))
+                break;
+        }
+        return total.outcome;
+    });
+}
+
+WriteOutcome removeNumbers(const QList<int>& ids)
+{
+    return writeTransaction([&] {
+        WriteTotal total;
+        for (const int id : ids) {
+            SqlStatement statement(DeleteNumber, { { ":id", id } });
+            if (!total.add(statement))
+                break;
+        }
+        return total.outcome;
+    });
+}
+
+WriteOutcome removeSeriesFleet(int seriesId)
+{
+    QString error;
+    if (!tableExists(&error))
+        return { error.isEmpty(), error };
+    SqlStatement statement(DeleteSeriesFleet, { { ":sid", seriesId } });
+    return WriteOutcome::of(statement);
+}
+
+WriteOutcome setStatus(int id, int status)
+{
+    SqlStatement statement(UpdateStatus, { { ":status", status }, { ":id", id } });
+    return WriteOutcome::of(statement);
+}
+
+WriteOutcome setNote(int id, const QString& note)
+{
+    SqlStatement statement(UpdateNote, { { ":note", note.isEmpty() ? QVariant() : QVariant(note) }, { ":id", id } });
+    return WriteOutcome::of(statement);
+}
+
+}
