@@ -68,10 +68,13 @@ QList<FleetNumber> fleetRows(const char* sql, SqlValues values, QString* error)
 
 void addSighting(SightedNumber& number, const QSqlQuery& query)
 {
-    // Rows come by date: the last one read is the latest sighting.
-    number.latestEntryId = query.value(0).toInt();
-    number.number = query.value(1).toString();
+    // Rows come by date: the last dated one read is the latest sighting. A
+    // sighting without a valid date stands in only until a dated one comes.
     const QDate date = query.value(2).toDate();
+    if (date.isValid() || !number.last.isValid()) {
+        number.latestEntryId = query.value(0).toInt();
+        number.number = query.value(1).toString();
+    }
     if (date.isValid()) {
         if (!number.first.isValid())
             number.first = date;
@@ -86,7 +89,7 @@ void addSighting(SightedNumber& number, const QSqlQuery& query)
 // Adds up what each statement of a transaction changed; the first that
 // fails ends it.
 struct WriteTotal {
-    WriteOutcome outcome { true };
+    WriteOutcome outcome { true, QString() };
 
     bool add(SqlStatement& statement)
     {
