@@ -78,12 +78,13 @@ void FleetDialog::layOut()
     m_header->setFont(bold);
 
     auto* choices = new QHBoxLayout;
-    choices->addWidget(new QLabel(tr("Gruppe:")));
-    choices->addWidget(m_groupBox, 1);
-    choices->addWidget(new QLabel(tr("Baureihe:")));
-    choices->addWidget(m_seriesBox, 1);
-    choices->addWidget(new QLabel(tr("Anzeigen:")));
-    choices->addWidget(m_filterBox);
+    for (const auto& [text, box] : { std::pair { tr("&Gruppe:"), m_groupBox }, { tr("&Baureihe:"), m_seriesBox },
+             { tr("&Anzeigen:"), m_filterBox } }) {
+        auto* label = new QLabel(text);
+        label->setBuddy(box);
+        choices->addWidget(label);
+        choices->addWidget(box, box == m_filterBox ? 0 : 1);
+    }
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_addButton);
