@@ -1,4 +1,5 @@
 #include "storage/ColorSetting.h"
+#include "storage/LocDataManager.h"
 #include "support/CollectionFixture.h"
 #include "support/FormControls.h"
 #include "support/ModalAnswerer.h"
@@ -112,6 +113,8 @@ void tst_FleetDialog::init()
     addPicture(m_latest001, "./Data/Pictures/Folder001/a.jpg");
     addEntry(m_re460, "460 003", QDate(2016, 1, 5));
     addEntry(m_re460, "460 0011", QDate(2020, 2, 2));
+    // The series names the number view shows are read once, as at start.
+    LocDataManager::instance()->reloadLocModels();
 }
 
 void tst_FleetDialog::cleanup()
@@ -360,12 +363,20 @@ void tst_FleetDialog::doubleClickOnASeenNumberShowsItsNumberView()
         QTableView* view = table(dialog);
         comboAfter(dialog, "Gruppe:")->setCurrentText("Elektro");
         comboAfter(dialog, "Baureihe:")->setCurrentText("Re 460");
-        const auto centre = [&](const QString& number) {
-            return view->visualRect(view->model()->index(rowOf(view, number), 0)).center();
+        // A press first, as a real double click has: the view opens only the
+        // row the press was on.
+        const auto doubleClick = [&](const QString& number) {
+            const QPoint centre = view->visualRect(view->model()->index(rowOf(view, number), 0)).center();
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, centre);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, centre);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
         };
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre("460 002"));
+        doubleClick("460 002");
         stayedOpen = dialog->isVisible();
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre("460 001"));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        doubleClick("460 001");
+        if (dialog->isVisible())
+            clickButton(dialog, "Schliessen");
     });
     action(&window, "Bestand")->trigger();
     QVERIFY(answerer.waitUntilAnswered());
