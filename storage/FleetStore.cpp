@@ -12,10 +12,15 @@ namespace {
 
 const char* TableExists = "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'fleet_number'";
 const char* SelectFleet = "SELECT id, seriesid, nummer, status, note FROM fleet_number WHERE seriesid = :sid ORDER BY id";
-// The picture rows are counted per sighting through their entry index.
-const char* SelectSightings = "SELECT e.id, e.nummer, e.locseendate, "
-                              "(SELECT COUNT(*) FROM loc_picture p WHERE p.locpictureid = e.id) "
-                              "FROM loc_seen e WHERE e.locseenid = :sid ORDER BY e.locseendate, e.id";
+// One row per spelling, added up by SQLite: a series of ten thousand
+// sightings hands over a few thousand rows instead. A seen date counts when
+// it is a real day (date() answers NULL or another day for anything else);
+// the picture rows are counted per sighting through their entry index.
+const char* SelectSightings
+    = "SELECT nummer, COUNT(*), MIN(seen), MAX(seen), SUM(pictures), SUM(pictures > 0), MAX(id) FROM "
+      "(SELECT e.id, e.nummer, CASE WHEN date(e.locseendate) = e.locseendate THEN e.locseendate END AS seen, "
+      "(SELECT COUNT(*) FROM loc_picture p WHERE p.locpictureid = e.id) AS pictures "
+      "FROM loc_seen e WHERE e.locseenid = :sid) GROUP BY nummer";
 const char* SelectFleetSeries = "SELECT m.id, m.modelname, g.name FROM loc_model m JOIN locomotive g ON g.id = m.locid "
                                 "WHERE EXISTS (SELECT 1 FROM fleet_number f WHERE f.seriesid = m.id) "
                                 "ORDER BY g.name, m.modelname";
@@ -66,24 +71,24 @@ QList<FleetNumber> fleetRows(const char* sql, SqlValues values, QString* error)
     return rows;
 }
 
-void addSighting(SightedNumber& number, const QSqlQuery& query)
+// A spelling's sightings added to the number's. The latest spelling is
+// the one with the latest valid date; one without any stands in until a
+// dated one comes.
+void addSpelling(SightedNumber& number, const QSqlQuery& query)
 {
-    // Rows come by date: the last dated one read is the latest sighting. A
-    // sighting without a valid date stands in only until a dated one comes.
-    const QDate date = query.value(2).toDate();
-    if (date.isValid() || !number.last.isValid()) {
-        number.latestEntryId = query.value(0).toInt();
-        number.number = query.value(1).toString();
+    const QDate first = query.value(2).toDate();
+    const QDate last = query.value(3).toDate();
+    if (number.latestEntryId == 0 || (last.isValid() && last > number.last)) {
+        number.number = query.value(0).toString();
+        number.latestEntryId = query.value(6).toInt();
     }
-    if (date.isValid()) {
-        if (!number.first.isValid())
-            number.first = date;
-        number.last = date;
-    }
-    const int pictures = query.value(3).toInt();
-    ++number.sightings;
-    number.pictures += pictures;
-    number.photographedSightings += pictures > 0;
+    if (first.isValid() && (!number.first.isValid() || first < number.first))
+        number.first = first;
+    if (last.isValid() && last > number.last)
+        number.last = last;
+    number.sightings += query.value(1).toInt();
+    number.pictures += query.value(4).toInt();
+    number.photographedSightings += query.value(5).toInt();
 }
 
 // Adds up what each statement of a transaction changed; the first that
@@ -117,13 +122,14 @@ QList<SightedNumber> sightingsOf(int seriesId, QString* error)
     QList<SightedNumber> numbers;
     SqlStatement statement(SelectSightings, { { ":sid", seriesId } });
     forEachRow(statement, error, [&](const QSqlQuery& query) {
-        const QString key = NumberKey::reduce(query.value(1).toString());
+        const QString key = NumberKey::reduce(query.value(0).toString());
         auto found = byKey.constFind(key);
         if (found == byKey.constEnd()) {
             found = byKey.insert(key, int(numbers.size()));
-            numbers.append(SightedNumber { key });
+            numbers.append(SightedNumber());
+            numbers.last().key = key;
         }
-        addSighting(numbers[*found], query);
+        addSpelling(numbers[*found], query);
     });
     return numbers;
 }
