@@ -13,11 +13,9 @@ struct FleetOverview;
 // A static gallery that works offline and needs no script: index.html with
 // the groups, their pictures and series; a page per series with its entries
 // as tiles; a page per locomotive number of a series with all its
-// sightings; and for each series with a fleet, its fleet as a table. The copies are linked or copied into DIR/bilder, so that the
-// folder can be zipped and sent; a row's file goes in only when it lies
-// below ./Data/Pictures and reads as a picture, any other shows as a
-// missing photo. The pages are HTML5 in XML-compatible
-// syntax, German.
+// sightings; and for each series with a fleet, its fleet as a table. The copies are linked or copied into DIR/bilder,
+// so that the folder can be zipped and sent; a row's file goes in only when it lies below ./Data/Pictures and reads as
+// a picture, any other shows as a missing photo. The pages are HTML5 in XML-compatible syntax, German.
 class HtmlExport {
 public:
     explicit HtmlExport(const QSqlDatabase& db);

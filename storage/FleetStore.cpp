@@ -11,7 +11,8 @@
 namespace {
 
 const char* TableExists = "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'fleet_number'";
-const char* SelectFleet = "SELECT id, seriesid, nummer, status, note FROM fleet_number WHERE seriesid = :sid ORDER BY id";
+const char* SelectFleet
+    = "SELECT id, seriesid, nummer, status, note FROM fleet_number WHERE seriesid = :sid ORDER BY id";
 // One row per spelling, added up by SQLite: a series of ten thousand
 // sightings hands over a few thousand rows instead. A seen date counts when
 // it is a real day (date() answers NULL or another day for anything else);

@@ -87,8 +87,9 @@ void tst_FleetCommandLine::fleetReportsEverySeriesWithAFleet()
         QJsonObject({ { "group", "Dampf" }, { "series", "C 5/6" }, { "fleet", 1 }, { "seen", 0 }, { "photographed", 0 },
             { "percent", 0 }, { "missing", strings({ "2978" }) }, { "outside_fleet", QJsonArray() } }));
     QCOMPARE(series.at(1).toObject(),
-        QJsonObject({ { "group", "Elektro" }, { "series", "Ae 6/6" }, { "fleet", 1 }, { "seen", 1 },
-            { "photographed", 0 }, { "percent", 100 }, { "missing", QJsonArray() }, { "outside_fleet", QJsonArray() } }));
+        QJsonObject(
+            { { "group", "Elektro" }, { "series", "Ae 6/6" }, { "fleet", 1 }, { "seen", 1 }, { "photographed", 0 },
+                { "percent", 100 }, { "missing", QJsonArray() }, { "outside_fleet", QJsonArray() } }));
     QCOMPARE(series.at(2).toObject(),
         QJsonObject({ { "group", "Elektro" }, { "series", "Re 460" }, { "fleet", 4 }, { "seen", 2 },
             { "photographed", 1 }, { "percent", 50 }, { "missing", strings({ "460 002", "460 010" }) },
@@ -148,7 +149,8 @@ void tst_FleetCommandLine::galleryPrintsEachFleet()
     const QString page = QString::fromUtf8(TestSupport::readFile(QString("galerie/bestand-%1.html").arg(m_re460)));
     QVERIFY2(page.contains("Re 460: 2 von 4 gesehen (50 %), 1 mit Bild"), qPrintable(page));
     const int seen = page.indexOf("460 001");
-    const QString row = page.mid(page.lastIndexOf("<tr", seen), page.indexOf("</tr>", seen) - page.lastIndexOf("<tr", seen));
+    const QString row
+        = page.mid(page.lastIndexOf("<tr", seen), page.indexOf("</tr>", seen) - page.lastIndexOf("<tr", seen));
     QVERIFY2(row.contains("<a href=\"lok-") && row.contains("&#10003;") && row.contains("02.03.2014"), qPrintable(row));
     const int missing = page.indexOf("460 002");
     QCOMPARE(page.mid(page.lastIndexOf("<tr", missing), 20).startsWith("<tr class=\"fehlt\">"), true);

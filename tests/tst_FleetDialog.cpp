@@ -129,8 +129,8 @@ void tst_FleetDialog::startsOnTheShownSeries_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<QStringList>("series");
     QTest::addColumn<QString>("header");
-    QTest::newRow("series listing shown") << true << "Elektro" << QStringList({ "Re 450", "Re 460" })
-                                          << "Re 460: 2 von 4 gesehen (50 %), 1 mit Bild";
+    QTest::newRow("series listing shown")
+        << true << "Elektro" << QStringList({ "Re 450", "Re 460" }) << "Re 460: 2 von 4 gesehen (50 %), 1 mit Bild";
     QTest::newRow("start view shown") << false << "Diesel" << QStringList({ "Am 843" })
                                       << "Am 843: 0 von 0 gesehen (0 %), 0 mit Bild";
 }
@@ -179,14 +179,15 @@ void tst_FleetDialog::tableShowsTheFleetThenTheNumbersOutside()
     for (int column = 0; column < model->columnCount(); ++column)
         headers.append(model->headerData(column, Qt::Horizontal).toString());
     QCOMPARE(headers, QStringList({ "Nummer", "Status", "Sichtungen", "Erstmals", "Zuletzt", "Bilder", "Notiz" }));
-    QCOMPARE(listed(view, FleetTableModel::Number), QStringList({ "460 001", "460 002", "460 003", "460 004", "460 0011" }));
+    QCOMPARE(
+        listed(view, FleetTableModel::Number), QStringList({ "460 001", "460 002", "460 003", "460 004", "460 0011" }));
     const int first = rowOf(view, "460 001");
     QStringList row;
     for (int column = 0; column < model->columnCount(); ++column)
         row.append(model->index(first, column).data().toString());
     QCOMPARE(row, QStringList({ "460 001", "im Einsatz", "2", "02.03.2014", "30.08.2019", "1", "" }));
-    QCOMPARE(model->index(rowOf(view, "460 0011"), FleetTableModel::Status).data().toString(),
-        QString("nicht im Bestand"));
+    QCOMPARE(
+        model->index(rowOf(view, "460 0011"), FleetTableModel::Status).data().toString(), QString("nicht im Bestand"));
     // The never seen stand out from the seen, and the outside rows from both.
     const QVariant seen = model->index(first, 0).data(Qt::ForegroundRole);
     const QVariant neverSeen = model->index(rowOf(view, "460 002"), 0).data(Qt::ForegroundRole);
@@ -225,12 +226,12 @@ void tst_FleetDialog::addingTakesARangeOrAList_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("fleet");
-    QTest::newRow("range over known numbers") << true << "460 002"
-                                              << "460 008" << QString()
-                                              << "Hinzugefügt: 4. Schon im Bestand und übersprungen: 3." << 8;
+    QTest::newRow("range over known numbers")
+        << true << "460 002"
+        << "460 008" << QString() << "Hinzugefügt: 4. Schon im Bestand und übersprungen: 3." << 8;
     QTest::newRow("range backwards") << true << "460 010"
-                                     << "460 009" << QString() << "Hinzugefügt: 2. Schon im Bestand und übersprungen: 0."
-                                     << 6;
+                                     << "460 009" << QString()
+                                     << "Hinzugefügt: 2. Schon im Bestand und übersprungen: 0." << 6;
     QTest::newRow("list with known spellings and repeats")
         << false << QString() << QString() << "460-001\n\n460 117\n460 118\n460.117\n"
         << "Hinzugefügt: 2. Schon im Bestand und übersprungen: 2." << 6;
@@ -310,8 +311,8 @@ void tst_FleetDialog::removingAsksFirst()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTableView* view = table(&dialog);
     view->selectRow(rowOf(view, "460 001"));
-    view->selectionModel()->select(view->model()->index(rowOf(view, "460 003"), 0),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->selectionModel()->select(
+        view->model()->index(rowOf(view, "460 003"), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ModalAnswerer answerer;
     answerer.press(answer);
     button(&dialog, "Entfernen")->click();

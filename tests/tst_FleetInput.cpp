@@ -27,16 +27,17 @@ void tst_FleetInput::rangeCountsTheLastRunOfDigits_data()
 
     QTest::newRow("width kept") << "460 001"
                                 << "460 119" << 119 << QStringList({ "460 001", "460 002", "460 119" });
-    QTest::newRow("width kept across a new digit") << "E 10 098"
-                                                   << "E 10 102" << 5 << QStringList({ "E 10 098", "E 10 099", "E 10 102" });
+    QTest::newRow("width kept across a new digit")
+        << "E 10 098"
+        << "E 10 102" << 5 << QStringList({ "E 10 098", "E 10 099", "E 10 102" });
     QTest::newRow("no leading zeros") << "BR 8"
                                       << "BR 11" << 4 << QStringList({ "BR 8", "BR 9", "BR 11" });
-    QTest::newRow("text after the digits kept") << "Ae 6/6 11401a"
-                                                << "Ae 6/6 11403a" << 3
-                                                << QStringList({ "Ae 6/6 11401a", "Ae 6/6 11402a", "Ae 6/6 11403a" });
-    QTest::newRow("backwards gives the same numbers") << "460 119"
-                                                      << "460 001" << 119
-                                                      << QStringList({ "460 001", "460 002", "460 119" });
+    QTest::newRow("text after the digits kept")
+        << "Ae 6/6 11401a"
+        << "Ae 6/6 11403a" << 3 << QStringList({ "Ae 6/6 11401a", "Ae 6/6 11402a", "Ae 6/6 11403a" });
+    QTest::newRow("backwards gives the same numbers")
+        << "460 119"
+        << "460 001" << 119 << QStringList({ "460 001", "460 002", "460 119" });
     QTest::newRow("one number") << "151 033"
                                 << "151 033" << 1 << QStringList({ "151 033", "151 033", "151 033" });
     QTest::newRow("blanks around are dropped") << "  460 001 "
@@ -54,8 +55,8 @@ void tst_FleetInput::rangeCountsTheLastRunOfDigits()
     const FleetInput input = FleetInput::range(first, last);
     QVERIFY2(input.refusal.isEmpty(), qPrintable(input.refusal));
     QCOMPARE(input.numbers.size(), count);
-    QCOMPARE(QStringList({ input.numbers.first(), input.numbers.value(1, input.numbers.first()),
-                 input.numbers.last() }),
+    QCOMPARE(
+        QStringList({ input.numbers.first(), input.numbers.value(1, input.numbers.first()), input.numbers.last() }),
         ends);
     QCOMPARE(QSet<QString>(input.numbers.begin(), input.numbers.end()).size(), count);
 }
@@ -67,21 +68,29 @@ void tst_FleetInput::rangeIsRefused_data()
     QTest::addColumn<QString>("says");
 
     QTest::newRow("more than 10,000") << "1"
-                                      << "10001" << "höchstens 10.000 Nummern";
+                                      << "10001"
+                                      << "höchstens 10.000 Nummern";
     QTest::newRow("far more, backwards") << "460 999999"
-                                         << "460 000001" << "höchstens 10.000 Nummern";
+                                         << "460 000001"
+                                         << "höchstens 10.000 Nummern";
     QTest::newRow("digits beyond any count") << "1"
-                                             << "99999999999999999999" << "höchstens 10.000 Nummern";
+                                             << "99999999999999999999"
+                                             << "höchstens 10.000 Nummern";
     QTest::newRow("other text before") << "460 001"
-                                       << "465 119" << "nicht nur in der letzten Ziffernfolge";
+                                       << "465 119"
+                                       << "nicht nur in der letzten Ziffernfolge";
     QTest::newRow("other text after") << "11401a"
-                                      << "11403b" << "nicht nur in der letzten Ziffernfolge";
+                                      << "11403b"
+                                      << "nicht nur in der letzten Ziffernfolge";
     QTest::newRow("no digits") << "Krokodil"
-                               << "Krokodil" << "Ziffern";
+                               << "Krokodil"
+                               << "Ziffern";
     QTest::newRow("last empty") << "460 001"
-                                << "" << "Ziffern";
+                                << ""
+                                << "Ziffern";
     QTest::newRow("longer than a number may be") << "Re 460 Lötschberg 001"
-                                                 << "Re 460 Lötschberg 999" << "länger als 20 Zeichen";
+                                                 << "Re 460 Lötschberg 999"
+                                                 << "länger als 20 Zeichen";
 }
 
 void tst_FleetInput::rangeIsRefused()
@@ -105,9 +114,12 @@ void tst_FleetInput::listIsRefused_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("says");
-    QTest::newRow("nothing") << "" << "mindestens eine Nummer";
-    QTest::newRow("blank lines only") << " \n\n\t\n" << "mindestens eine Nummer";
-    QTest::newRow("one line too long") << "460 001\n123456789012345678901\n" << "länger als 20 Zeichen";
+    QTest::newRow("nothing") << ""
+                             << "mindestens eine Nummer";
+    QTest::newRow("blank lines only") << " \n\n\t\n"
+                                      << "mindestens eine Nummer";
+    QTest::newRow("one line too long") << "460 001\n123456789012345678901\n"
+                                       << "länger als 20 Zeichen";
 }
 
 void tst_FleetInput::listIsRefused()

@@ -48,8 +48,8 @@ int fill(int entries)
     for (int i = 0; i < entries; ++i) {
         const bool big = i % 4 == 0;
         const int n = int(random.bounded(1200));
-        const QString number = big ? QString(random.bounded(2) ? "460 %1" : "460-%1").arg(n, 3, 10, QChar('0'))
-                                   : QString::number(n);
+        const QString number
+            = big ? QString(random.bounded(2) ? "460 %1" : "460-%1").arg(n, 3, 10, QChar('0')) : QString::number(n);
         const QString date = QDate(2000, 1, 1).addDays(random.bounded(9000)).toString(Qt::ISODate);
         const int entry
             = GeneratedCollection::addEntry(big ? re460 : others.at(i % OtherSeries), number, "Bern", "", date);
