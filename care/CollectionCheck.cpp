@@ -148,8 +148,8 @@ struct CollectionCheck::PictureRow {
 const char* CheckReport::key(Kind kind)
 {
     static const char* const keys[KindCount] = { "missing_copies", "unreadable_copies", "orphan_copies",
-        "missing_originals", "bad_dates", "dangling_pictures", "dangling_entries", "dangling_series",
-        "dangling_fleet", "missing_group_pictures", "duplicate_originals", "bad_settings", "linked_folders" };
+        "missing_originals", "bad_dates", "dangling_pictures", "dangling_entries", "dangling_series", "dangling_fleet",
+        "missing_group_pictures", "duplicate_originals", "bad_settings", "linked_folders" };
     return keys[kind];
 }
 

@@ -130,9 +130,11 @@ QVariant FleetTableModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         return isSeen(row) ? QVariant() : QVariant(QBrush(NeverSeen));
     case Qt::FontRole: {
+        if (isSeen(row))
+            return QVariant();
         QFont font;
-        font.setBold(!isSeen(row));
-        return isSeen(row) ? QVariant() : QVariant(font);
+        font.setBold(true);
+        return font;
     }
     case Qt::BackgroundRole:
         return isFleetRow(row) ? QVariant() : QVariant(QBrush(OutsideFleet));
