@@ -13,7 +13,8 @@ namespace {
 
 struct Options {
     QCommandLineOption check { "check", QObject::tr("Prüft die Sammlung und ändert nichts.") };
-    QCommandLineOption json { "json", QObject::tr("Mit --check oder --find: der Bericht als ein JSON-Objekt.") };
+    QCommandLineOption json { "json",
+        QObject::tr("Mit --check, --find oder --fleet: der Bericht als ein JSON-Objekt.") };
     QCommandLineOption repair { "repair",
         QObject::tr("Behebt, was ohne Verlust zu beheben ist: fehlende Kopien aus dem Original, Kopien ohne "
                     "Bild-Eintrag nach Data/Pictures/Verwaist, Einstellungen ausserhalb des Bereichs.") };
@@ -45,12 +46,15 @@ struct Options {
         QObject::tr("Sucht die Lok mit der Nummer TEXT (Anfang der Nummer, Leer- und Satzzeichen zählen nicht; "
                     "* und ? als Platzhalter). Status 0: gefunden, 1: nichts gefunden."),
         QObject::tr("TEXT") };
+    QCommandLineOption fleet { "fleet",
+        QObject::tr("Zeigt je Baureihe mit Bestand, wie viele Nummern gesehen und fotografiert sind, und welche "
+                    "fehlen.") };
     QCommandLineOption help { QStringList { "?", "h", "help" }, QObject::tr("Zeigt diese Hilfe.") };
     QCommandLineOption version { QStringList { "v", "version" }, QObject::tr("Zeigt die Version.") };
 
     QList<const QCommandLineOption*> actions() const
     {
-        return { &check, &repair, &backup, &restore, &relink, &exportCsv, &importCsv, &exportHtml, &find };
+        return { &check, &repair, &backup, &restore, &relink, &exportCsv, &importCsv, &exportHtml, &find, &fleet };
     }
     QList<const QCommandLineOption*> all() const
     {
@@ -144,9 +148,10 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         actions += parser.isSet(*action);
     if (actions != 1)
         return usage(QObject::tr("Bitte genau eine der Optionen --check, --repair, --backup, --restore, --relink, "
-                                 "--export-csv, --import-csv, --export-html, --find angeben."));
-    if (parser.isSet(options.json) && !parser.isSet(options.check) && !parser.isSet(options.find))
-        return usage(QObject::tr("--json gilt nur mit --check oder --find."));
+                                 "--export-csv, --import-csv, --export-html, --find, --fleet angeben."));
+    if (parser.isSet(options.json) && !parser.isSet(options.check) && !parser.isSet(options.find)
+        && !parser.isSet(options.fleet))
+        return usage(QObject::tr("--json gilt nur mit --check, --find oder --fleet."));
     if (parser.isSet(options.apply) && !parser.isSet(options.relink) && !parser.isSet(options.importCsv))
         return usage(QObject::tr("--apply gilt nur mit --relink oder --import-csv."));
     if (parser.isSet(options.separator) && !parser.isSet(options.exportCsv))
@@ -173,6 +178,8 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         return CareJobs::importCsv(parser.value(options.importCsv), parser.isSet(options.apply));
     if (parser.isSet(options.find))
         return CareJobs::find(parser.value(options.find), parser.isSet(options.json));
+    if (parser.isSet(options.fleet))
+        return CareJobs::fleet(parser.isSet(options.json));
     return CareJobs::exportHtml(parser.value(options.exportHtml));
 }
 
@@ -208,6 +215,7 @@ int run(int argc, char** argv)
     parser.addOption(options.separator);
     parser.addOption(options.exportHtml);
     parser.addOption(options.find);
+    parser.addOption(options.fleet);
     parser.addOption(options.help);
     parser.addOption(options.version);
     // The window's own toolkit arguments (-platform offscreen) may stand

@@ -8,6 +8,7 @@
 #include "care/CountedNoun.h"
 #include "care/CsvExport.h"
 #include "care/CsvImport.h"
+#include "care/FleetReport.h"
 #include "care/HtmlExport.h"
 #include "care/NumberFind.h"
 #include "care/OriginalRelink.h"
@@ -288,6 +289,19 @@ int find(const QString& typed, bool json)
     }
     out() << (json ? QString::fromUtf8(find.json()) : find.text());
     return find.found() ? Success : Problems;
+}
+
+int fleet(bool json)
+{
+    if (!openCollection(true))
+        return Problems;
+    const FleetOverview overview = FleetOverview::read();
+    if (!overview.error.isEmpty()) {
+        err() << QObject::tr("Fehler: der Bestand kann nicht gelesen werden: %1").arg(overview.error) << '\n';
+        return Problems;
+    }
+    out() << (json ? QString::fromUtf8(FleetReport::json(overview)) : FleetReport::text(overview));
+    return Success;
 }
 
 }

@@ -26,5 +26,6 @@ int exportHtml(const QString& dir);
 // The one job that may begin a collection, with apply.
 int importCsv(const QString& fileName, bool apply);
 int find(const QString& typed, bool json);
+int fleet(bool json);
 
 }

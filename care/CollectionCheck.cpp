@@ -6,6 +6,7 @@
 #include "pictures/PicturesRoot.h"
 #include "pictures/ResolvedPath.h"
 #include "storage/CareStatements.h"
+#include "storage/FleetStore.h"
 
 #include <QDate>
 #include <QDir>
@@ -98,7 +99,7 @@ QJsonObject jsonItem(CheckReport::Kind kind, const Finding& finding)
     if (kind != CheckReport::OrphanCopies && kind != CheckReport::LinkedFolders)
         item.insert("id", finding.id);
     if (kind != CheckReport::BadDates && kind != CheckReport::DanglingEntries && kind != CheckReport::DanglingSeries
-        && kind != CheckReport::BadSettings)
+        && kind != CheckReport::DanglingFleet && kind != CheckReport::BadSettings)
         item.insert("path", finding.path);
     if (kind == CheckReport::BadDates || kind == CheckReport::BadSettings) {
         item.insert(kind == CheckReport::BadDates ? "column" : "name", finding.field);
@@ -135,7 +136,7 @@ struct CollectionCheck::PictureRow {
 const char* CheckReport::key(Kind kind)
 {
     static const char* const keys[KindCount] = { "missing_copies", "unreadable_copies", "orphan_copies",
-        "missing_originals", "bad_dates", "dangling_pictures", "dangling_entries", "dangling_series",
+        "missing_originals", "bad_dates", "dangling_pictures", "dangling_entries", "dangling_series", "dangling_fleet",
         "missing_group_pictures", "duplicate_originals", "bad_settings", "linked_folders" };
     return keys[kind];
 }
@@ -159,6 +160,8 @@ QString CheckReport::label(Kind kind)
         return QObject::tr("Eintrag ohne Baureihe");
     case DanglingSeries:
         return QObject::tr("Baureihe ohne Gruppe");
+    case DanglingFleet:
+        return QObject::tr("Bestandsnummer ohne Baureihe");
     case MissingGroupPictures:
         return QObject::tr("Gruppenbild fehlt");
     case DuplicateOriginals:
@@ -233,6 +236,7 @@ QString CheckReport::remedy(Kind kind)
     case DanglingPictures:
     case DanglingEntries:
     case DanglingSeries:
+    case DanglingFleet:
         return QObject::tr("Im Fenster nicht zu sehen; --repair lässt sie, damit nichts verloren geht. Eine "
                            "Sicherung in Data/Sicherung hat das Fehlende vielleicht noch.");
     case MissingGroupPictures:
@@ -307,6 +311,7 @@ CheckReport CollectionCheck::run() const
     checkPictures(report);
     checkDates(report);
     checkDangling(report);
+    checkDanglingFleet(report);
     checkGroupPictures(report);
     checkSettings(report);
     checkFolders(report);
@@ -435,6 +440,17 @@ void CollectionCheck::checkDangling(CheckReport& report) const
         report.findings[CheckReport::DanglingSeries].append(
             { row.value(0).toLongLong(), {}, "group", row.value(1), windowPlace({}, row.value(2), {}, {}, {}) });
     });
+}
+
+// Read through the default connection, which is the check's.
+void CollectionCheck::checkDanglingFleet(CheckReport& report) const
+{
+    QString error;
+    for (const FleetNumber& row : FleetStore::danglingNumbers(&error))
+        report.findings[CheckReport::DanglingFleet].append(
+            { row.id, {}, "series", row.seriesId, windowPlace({}, {}, row.number, {}, {}) });
+    if (!error.isEmpty())
+        report.readErrors << error;
 }
 
 void CollectionCheck::checkGroupPictures(CheckReport& report) const

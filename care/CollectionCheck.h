@@ -34,6 +34,7 @@ struct CheckReport {
         DanglingPictures,
         DanglingEntries,
         DanglingSeries,
+        DanglingFleet,
         MissingGroupPictures,
         DuplicateOriginals,
         BadSettings,
@@ -102,6 +103,7 @@ private:
     void checkCopyFiles(CheckReport& report) const;
     void checkDates(CheckReport& report) const;
     void checkDangling(CheckReport& report) const;
+    void checkDanglingFleet(CheckReport& report) const;
     void checkGroupPictures(CheckReport& report) const;
     void checkSettings(CheckReport& report) const;
 

@@ -2,6 +2,7 @@
 
 #include "care/CountedNoun.h"
 #include "care/ExportTarget.h"
+#include "care/FleetOverview.h"
 #include "care/GalleryManifest.h"
 #include "care/TerminalProgress.h"
 #include "pictures/ImageFile.h"
@@ -30,7 +31,10 @@ const char* Style = "body{font-family:sans-serif;margin:1em;background:#f4f4f4;c
                     "ul.kacheln{list-style:none;padding:0;display:flex;flex-wrap:wrap;gap:1em}"
                     "ul.kacheln li{background:#dedede;border:1px solid #00008b;padding:.5em;max-width:400px}"
                     "img{max-width:100%;height:auto}dl{margin:.3em 0}dt{font-weight:bold;float:left;"
-                    "margin-right:.4em}dd{margin:0}p.stand{font-size:small}";
+                    "margin-right:.4em}dd{margin:0}p.stand{font-size:small}"
+                    "table.bestand{border-collapse:collapse;background:#fff}table.bestand th,table.bestand td{"
+                    "border:1px solid #00008b;padding:.2em .5em}tr.fehlt{color:#8b0000}"
+                    "@media print{body{background:#fff;color:#000}}";
 
 QString esc(const QString& text)
 {
@@ -48,9 +52,24 @@ QString href(const QString& relative)
     return esc(QString::fromUtf8(QUrl::toPercentEncoding(relative, "/")));
 }
 
+QString numberKey(qint64 seriesId, const QString& number)
+{
+    return QString::number(seriesId) + '\n' + number;
+}
+
 QString numberKey(const ListedEntry& entry)
 {
-    return QString::number(entry.seriesId) + '\n' + entry.number;
+    return numberKey(entry.seriesId, entry.number);
+}
+
+QString fleetPage(qint64 seriesId)
+{
+    return QString("bestand-%1.html").arg(seriesId);
+}
+
+QString germanDate(const QDate& date)
+{
+    return date.toString("dd.MM.yyyy");
 }
 
 QString entryCount(int count)
@@ -137,8 +156,12 @@ int HtmlExport::write(const QString& dir, QString* error)
         pages += writeNumber(it.value());
         progress.show(++done);
     }
-    pages
-        += writePage("index.html", QObject::tr("Ravo App: Sammlung"), indexBody(listing.groups(), allSeries, bySeries));
+    const FleetOverview fleets = FleetOverview::read();
+    if (!fleets.error.isEmpty())
+        fail(QObject::tr("Der Bestand kann nicht gelesen werden: %1").arg(fleets.error));
+    pages += writeFleetPages(fleets);
+    pages += writePage("index.html", QObject::tr("Ravo App: Sammlung"),
+        indexBody(listing.groups(), allSeries, bySeries) + fleetIndex(fleets));
     progress.show(++done);
     const QString listFailure = m_manifest->finish(m_error.isEmpty());
     if (!listFailure.isEmpty())
@@ -328,4 +351,51 @@ bool HtmlExport::writePage(const QString& name, const QString& title, const QStr
     }
     fail(QObject::tr("%1 kann nicht geschrieben werden: %2").arg(fileName, error));
     return false;
+}
+
+// The fleet of each series as a printable table; a seen number is ticked,
+// with its first and last date and a link to its page.
+int HtmlExport::writeFleetPages(const FleetOverview& fleets)
+{
+    int pages = 0;
+    for (const FleetOverview::Entry& entry : fleets.series) {
+        QString body = QString("<p><a href=\"index.html\">%1</a></p>\n<h1>%2</h1>\n<p>%3</p>\n")
+                           .arg(QObject::tr("Zurück zur Übersicht"),
+                               esc(QObject::tr("Bestand %1 (%2)").arg(entry.series.name, entry.series.group)),
+                               esc(entry.tally.header(entry.series.name)));
+        body += QString("<table class=\"bestand\">\n<tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th><th>%5</th>"
+                        "<th>%6</th></tr>\n")
+                    .arg(QObject::tr("Nummer"), QObject::tr("Status"), QObject::tr("Gesehen"), QObject::tr("Erstmals"),
+                        QObject::tr("Zuletzt"), QObject::tr("Notiz"));
+        for (const FleetLine& line : entry.tally.lines())
+            body += fleetRow(line);
+        body += "</table>\n";
+        if (!writePage(fleetPage(entry.series.id), QObject::tr("Bestand %1").arg(entry.series.name), body))
+            break;
+        ++pages;
+    }
+    return pages;
+}
+
+QString HtmlExport::fleetRow(const FleetLine& line) const
+{
+    QString number = esc(line.fleet.number);
+    const QString page = m_numberPages.value(numberKey(line.fleet.seriesId, line.sighted.number));
+    if (line.seen && !page.isEmpty())
+        number = QString("<a href=\"%1\">%2</a>").arg(href(page), number);
+    return QString("<tr%1><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td><td>%7</td></tr>\n")
+        .arg(line.seen ? QString() : QString(" class=\"fehlt\""), number,
+            esc(FleetNumber::statusText(line.fleet.status)), line.seen ? QString("&#10003;") : QString(),
+            germanDate(line.sighted.first), germanDate(line.sighted.last), esc(line.fleet.note));
+}
+
+QString HtmlExport::fleetIndex(const FleetOverview& fleets) const
+{
+    if (fleets.series.isEmpty())
+        return QString();
+    QString html = QString("<h2>%1</h2>\n<ul>\n").arg(QObject::tr("Bestand"));
+    for (const FleetOverview::Entry& entry : fleets.series)
+        html += QString("<li><a href=\"%1\">%2</a></li>\n")
+                    .arg(href(fleetPage(entry.series.id)), esc(entry.tally.header(entry.series.name)));
+    return html + "</ul>\n";
 }

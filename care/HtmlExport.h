@@ -11,17 +11,21 @@
 #include <memory>
 
 class GalleryManifest;
+struct FleetLine;
+struct FleetOverview;
 
 // A static gallery that works offline and needs no script: index.html with
 // the groups, their pictures and series; a page per series (and per 100
 // tiles of a large one) with its entries as tiles; a page per locomotive
-// number of a series with all its sightings. The copies are linked or
-// copied into DIR/bilder and shown as thumbnails from DIR/klein that link
-// to them, so that the folder can be zipped and sent; a row's file goes in
-// only when it lies below ./Data/Pictures and reads as a picture, any other
-// shows as a missing photo. DIR is empty or holds an earlier gallery, whose
-// files the new one does not hold are removed once it is written. The pages are HTML5 in XML-compatible syntax,
-// German, and name the date the collection was last changed.
+// number of a series with all its sightings; and for each series with a
+// fleet, its fleet as a printable table. The copies are linked or copied
+// into DIR/bilder and shown as thumbnails from DIR/klein that link to them,
+// so that the folder can be zipped and sent; a row's file goes in only when
+// it lies below ./Data/Pictures and reads as a picture, any other shows as a
+// missing photo. DIR is empty or holds an earlier gallery, whose files the
+// new one does not hold are removed once it is written. The pages are HTML5
+// in XML-compatible syntax, German, and name the date the collection was
+// last changed.
 class HtmlExport {
 public:
     explicit HtmlExport(const QSqlDatabase& db);
@@ -48,6 +52,9 @@ private:
     QString takeIn(const QString& copyPath);
     QString fail(const QString& error);
     QString numberPage(const ListedEntry& entry) const;
+    int writeFleetPages(const FleetOverview& fleets);
+    QString fleetRow(const FleetLine& line) const;
+    QString fleetIndex(const FleetOverview& fleets) const;
 
     QSqlDatabase m_db;
     QString m_dir;

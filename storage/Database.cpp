@@ -29,6 +29,13 @@ QStringList createStatements()
     };
 }
 
+QString fleetStatement()
+{
+    return "CREATE TABLE IF NOT EXISTS fleet_number (id INTEGER PRIMARY KEY AUTOINCREMENT, seriesid INTEGER NOT NULL, "
+           "nummer VARCHAR(20) NOT NULL, status INTEGER NOT NULL DEFAULT 0, note VARCHAR(200), "
+           "FOREIGN KEY (seriesid) REFERENCES loc_model)";
+}
+
 QStringList tableNames()
 {
     return { "locomotive", "loc_model", "loc_seen", "loc_picture", "settings" };
@@ -58,6 +65,10 @@ const char* Durability = "PRAGMA synchronous = EXTRA";
 // fails at the first read, so one read is made before the file is trusted.
 const char* Probe = "SELECT COUNT(*) FROM sqlite_master";
 
+// The fleet lists came after the five tables: a file of an earlier build
+// gets the table at its next start, within the same transaction.
+const char* FleetTable = "fleet_number";
+
 QStringList missingTableStatements(const QStringList& present)
 {
     const QStringList names = tableNames();
@@ -69,6 +80,8 @@ QStringList missingTableStatements(const QStringList& present)
     // Settings are only ever updated; their rows come with their table.
     if (!present.contains("settings"))
         statements += defaultSettingsStatements();
+    if (!present.contains(FleetTable))
+        statements.append(fleetStatement());
     return statements;
 }
 
@@ -221,16 +234,17 @@ bool completeTables()
     return false;
 }
 
-// One transaction: fourteen statements, one sync to disk. A DROP that finds
+// One transaction: sixteen statements, one sync to disk. A DROP that finds
 // no table fails on its own without ending the transaction.
 void createTables()
 {
     QSqlDatabase db = QSqlDatabase::database();
     db.transaction();
     QSqlQuery query;
-    const QStringList drops = { "DROP TABLE settings", "DROP TABLE loc_picture", "DROP TABLE loc_seen",
-        "DROP TABLE loc_model", "DROP TABLE locomotive" };
-    for (const QStringList& group : { drops, createStatements(), defaultSettingsStatements() })
+    const QStringList drops = { "DROP TABLE fleet_number", "DROP TABLE settings", "DROP TABLE loc_picture",
+        "DROP TABLE loc_seen", "DROP TABLE loc_model", "DROP TABLE locomotive" };
+    const QStringList creates = createStatements() << fleetStatement();
+    for (const QStringList& group : { drops, creates, defaultSettingsStatements() })
         for (const QString& statement : group)
             query.exec(statement);
     db.commit();

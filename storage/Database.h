@@ -10,6 +10,8 @@ inline constexpr const char* FilePath = "./Data/ravobas.dat";
 // The exact texts the tables are created with; stored files rely on them.
 QStringList createStatements();
 QStringList defaultSettingsStatements();
+// The fleet lists' table, made beside the five when a file lacks it.
+QString fleetStatement();
 // The names of the five tables, in the order of createStatements().
 QStringList tableNames();
 
@@ -37,8 +39,9 @@ int columnWidth(const QString& table, const QString& column);
 // end of its journal (PRAGMA synchronous = EXTRA), for a job that writes.
 void syncEveryCommit();
 
-// Makes the tables the open file lacks, with the default settings rows
-// when `settings` is among them and the indexes, in one transaction: a
+// Makes the tables the open file lacks (the five and fleet_number), with
+// the default settings rows when `settings` is among them and the indexes,
+// in one transaction: a
 // first start cut short leaves either nothing or everything. Rows that
 // exist are never touched. A failure shows "Database Error", closes the
 // connection and answers false.

@@ -1,5 +1,8 @@
 #include "storage/SeriesStore.h"
 
+#include "storage/FleetStore.h"
+#include "storage/WriteTransaction.h"
+
 namespace {
 
 const char* InsertSeries = "INSERT INTO loc_model (modelname, locid) VALUES (:modnam, :locid) ";
@@ -19,10 +22,17 @@ WriteOutcome insertSeries(const QString& name, int groupId)
     return WriteOutcome::ofInsert(statement);
 }
 
+// The series' fleet rows go with it, in the same transaction.
 WriteOutcome removeSeries(int seriesId)
 {
-    SqlStatement statement(DeleteSeries, { { ":id", seriesId } });
-    return WriteOutcome::of(statement);
+    return writeTransaction([seriesId] {
+        SqlStatement statement(DeleteSeries, { { ":id", seriesId } });
+        const WriteOutcome outcome = WriteOutcome::of(statement);
+        if (!outcome.ok || outcome.rowsChanged == 0)
+            return outcome;
+        const WriteOutcome fleet = FleetStore::removeSeriesFleet(seriesId);
+        return fleet.ok ? outcome : fleet;
+    });
 }
 
 WriteOutcome moveSeries(int seriesId, int groupId)

@@ -9,7 +9,8 @@ namespace SeriesStore {
 
 // The new series' id is the outcome's insertedId.
 WriteOutcome insertSeries(const QString& name, int groupId);
-// Changes no row while an entry still names the series.
+// Changes no row while an entry still names the series; with the series
+// go its fleet rows.
 WriteOutcome removeSeries(int seriesId);
 WriteOutcome moveSeries(int seriesId, int groupId);
 

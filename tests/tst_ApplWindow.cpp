@@ -222,6 +222,8 @@ void tst_ApplWindow::toolBarsAndColourMenu()
     QCOMPARE(bars.at(0)->windowTitle(), QString("Exit"));
     QCOMPARE(bars.at(1)->windowTitle(), QString("Hintergrund"));
     QCOMPARE(bars.at(2)->windowTitle(), QString("Sammlung"));
+    QCOMPARE(bars.at(2)->iconSize(), bars.at(1)->iconSize());
+    QCOMPARE(m_window->toolBarArea(bars.at(2)), m_window->toolBarArea(bars.at(1)));
 
     QStringList exitBar;
     for (QAction* action : bars.at(0)->actions())
@@ -232,6 +234,11 @@ void tst_ApplWindow::toolBarsAndColourMenu()
         backgroundBar.append(action->isSeparator() ? "|" : action->text());
     QCOMPARE(backgroundBar.mid(1), QStringList({ "|", "Baureihe-Gruppen bearbeiten", "|", "Info", "|" }));
     QCOMPARE(FormControls::action(m_window.get(), "Beenden")->shortcut(), QKeySequence("Ctrl+Q"));
+    QAction* fleet = FormControls::action(m_window.get(), "Bestand");
+    QVERIFY(bars.at(2)->actions().contains(fleet));
+    QCOMPARE(fleet->shortcut(), QKeySequence("Ctrl+B"));
+    QVERIFY(!fleet->toolTip().isEmpty());
+    QVERIFY(!fleet->icon().isNull());
 
     QToolButton* button = backgroundButton(m_window.get());
     QCOMPARE(bars.at(1)->widgetForAction(bars.at(1)->actions().first()), button);

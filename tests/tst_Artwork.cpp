@@ -174,6 +174,8 @@ void tst_Artwork::generatorDrawsTheCommittedImages_data()
                                  << ":/images/BGround.png" << QSize(100, 67);
     QTest::newRow("gruppe.png") << "resources/images/gruppe.png"
                                 << ":/images/gruppe.png" << QSize(300, 200);
+    QTest::newRow("bestand.png") << "resources/images/bestand.png"
+                                 << ":/images/bestand.png" << QSize(32, 32);
     QTest::newRow("edit") << "images/Bearbeiten-Button.png"
                           << "" << QSize(25, 25);
     QTest::newRow("delete") << "images/Loeschen-Button.png"
@@ -224,8 +226,8 @@ void tst_Artwork::generatorWritesNothingElse()
         QStringList({ "Lok.ico", "images/Bearbeiten-Button.png", "images/Loeschen-Button.png", "images/backArrow.png",
             "images/leftArrow.png", "images/lokCount.png", "images/more.png", "images/rightArrow.png",
             "resources/images/BGround.png", "resources/images/Lok.png", "resources/images/User.png",
-            "resources/images/br-gruppe.png", "resources/images/exit.png", "resources/images/gruppe.png",
-            "resources/images/nummer-suchen.png" }));
+            "resources/images/bestand.png", "resources/images/br-gruppe.png", "resources/images/exit.png",
+            "resources/images/gruppe.png", "resources/images/nummer-suchen.png" }));
 }
 
 // The window icon is decoded at every start; unfiltered rows decode in half

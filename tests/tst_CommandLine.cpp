@@ -170,7 +170,7 @@ void tst_CommandLine::checkCleanCollection()
     QVERIFY2(run.out.startsWith("Datenbank: in Ordnung.\nSammlung: keine Befunde."), qPrintable(run.out));
     const QJsonObject report = checkJson();
     QCOMPARE(report.value("integrity").toString(), QString("ok"));
-    QCOMPARE(report.size(), 18);
+    QCOMPARE(report.size(), 19);
     for (const QString& key : report.keys())
         if (key != "integrity")
             QVERIFY2(report.value(key).toArray().isEmpty(), qPrintable(key));

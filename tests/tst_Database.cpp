@@ -49,6 +49,11 @@ const QStringList TableTexts = {
     "NULL, value INTEGER)",
 };
 
+// SQLite keeps the fleet table's text without its IF NOT EXISTS.
+const QString FleetText = "CREATE TABLE fleet_number (id INTEGER PRIMARY KEY AUTOINCREMENT, seriesid INTEGER NOT "
+                          "NULL, nummer VARCHAR(20) NOT NULL, status INTEGER NOT NULL DEFAULT 0, note VARCHAR(200), "
+                          "FOREIGN KEY (seriesid) REFERENCES loc_model)";
+
 const QStringList DefaultSettings = {
     "COLOR-SETTING/BG_COLOR=0",
     "QUERY-Type/SingleOrMulti=0",
@@ -92,7 +97,7 @@ void tst_Database::newDatabaseHoldsTheFiveTablesAndDefaults()
     QCOMPARE(Database::createStatements(), TableTexts);
     openFreshDatabase();
     QVERIFY(QFile::exists("./Data/ravobas.dat"));
-    QCOMPARE(storedTableTexts(), TableTexts);
+    QCOMPARE(storedTableTexts(), TableTexts + QStringList { FleetText });
     QCOMPARE(settingsRows(), DefaultSettings);
     QVERIFY(m_prompt->messages.isEmpty());
 }
@@ -119,7 +124,7 @@ void tst_Database::createTablesResetsADatabaseWithData()
 
     Database::createTables();
 
-    QCOMPARE(storedTableTexts(), TableTexts);
+    QCOMPARE(storedTableTexts(), TableTexts + QStringList { FleetText });
     for (const char* table : { "locomotive", "loc_model", "loc_seen", "loc_picture" })
         QVERIFY2(scalar(QString("SELECT COUNT(*) FROM %1").arg(table)).toInt() == 0, table);
     QCOMPARE(settingsRows(), DefaultSettings);
@@ -183,12 +188,13 @@ void tst_Database::missingTablesAreMadeAndRowsKept()
         QCOMPARE(scalar("SELECT COUNT(*) FROM locomotive").toInt(), 0);
     if (rows.contains("CREATE TABLE notes (text)"))
         QCOMPARE(scalar("SELECT text FROM notes").toString(), "bleibt");
-    // A complete file gains only the indexes of its reads: no table is made
-    // again, no default row is added.
+    // A file with the five tables gains only the fleet table and the
+    // indexes of its reads: no table is made again, no default row is added.
     if (present.size() == names.size()) {
         QCOMPARE(column("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
                         "ORDER BY name"),
-            QStringList({ "loc_model", "loc_picture", "loc_seen", "locomotive", "settings" }));
+            QStringList({ "fleet_number", "loc_model", "loc_picture", "loc_seen", "locomotive", "settings" }));
+        QCOMPARE(scalar("SELECT sql FROM sqlite_master WHERE name = 'fleet_number'").toString(), FleetText);
         QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'idx_%' "
                         "AND name NOT LIKE 'sqlite_autoindex_%'")
                      .toInt(),

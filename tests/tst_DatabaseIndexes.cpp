@@ -216,7 +216,8 @@ void tst_DatabaseIndexes::completedFileHasEveryIndex()
 
     QVERIFY(Database::openDatabase());
     QVERIFY(Database::completeTables());
-    QCOMPARE(storedTableTexts(), Database::createStatements());
+    QCOMPARE(storedTableTexts().mid(0, 5), Database::createStatements());
+    QVERIFY(storedTableTexts().at(5).startsWith("CREATE TABLE fleet_number "));
     QCOMPARE(indexNames().size(), 7);
     QVERIFY(m_prompt->messages.isEmpty());
 }

@@ -160,6 +160,11 @@ int addPicture(int entryId, const QString& copyPath, const QSize& size, const QS
         { copyPath, sourcePath, size.height(), size.width(), entryId });
 }
 
+int addFleetNumber(int seriesId, const QString& number)
+{
+    return insert("INSERT INTO fleet_number (seriesid, nummer) VALUES (?, ?)", { seriesId, number });
+}
+
 bool begin()
 {
     return QSqlDatabase::database().transaction();

@@ -24,6 +24,7 @@ int addGroup(const QString& name, const QString& picturePath);
 int addSeries(const QString& name, int groupId);
 int addEntry(int seriesId, const QString& number, const QString& place, const QString& comment, const QString& date);
 int addPicture(int entryId, const QString& copyPath, const QSize& size, const QString& sourcePath);
+int addFleetNumber(int seriesId, const QString& number);
 
 bool begin();
 bool commit();

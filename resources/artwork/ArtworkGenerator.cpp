@@ -433,6 +433,32 @@ QImage searchNumberIcon()
     return image;
 }
 
+// A fleet list: a sheet of numbered lines, the seen ones ticked, the one
+// still missing marked in the accent colour.
+QImage fleetIcon()
+{
+    QImage image = transparentCanvas(32, 32);
+    QPainter p(&image);
+    prepare(p);
+    drawCard(p, QRectF(4.5, 2.5, 23, 27), Colors::paper, Colors::navy);
+    const qreal rows[] = { 8, 14, 20, 26 };
+    for (int i = 0; i < 4; ++i) {
+        const qreal y = rows[i];
+        p.setPen(roundPen(Colors::steel, 1.6));
+        p.drawLine(QPointF(15, y - 1), QPointF(24, y - 1));
+        if (i == 2) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Colors::accent);
+            p.drawEllipse(QPointF(10, y - 1), 2.2, 2.2);
+            continue;
+        }
+        p.setPen(roundPen(Colors::navyLight, 1.8));
+        const QPointF tick[] = { { 7.5, y - 1.5 }, { 9.5, y + 0.5 }, { 12.5, y - 3.5 } };
+        p.drawPolyline(tick, 3);
+    }
+    return image;
+}
+
 QPainterPath paletteShape()
 {
     QPainterPath board;
@@ -773,6 +799,7 @@ const Artwork kArtwork[] = {
     { "resources/images/nummer-suchen.png", searchNumberIcon },
     { "resources/images/BGround.png", backgroundColourIcon },
     { "resources/images/gruppe.png", groupPicture },
+    { "resources/images/bestand.png", fleetIcon },
     { "images/Bearbeiten-Button.png", editButton },
     { "images/Loeschen-Button.png", deleteButton },
     { "images/leftArrow.png", leftArrow },

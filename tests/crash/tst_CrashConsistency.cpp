@@ -399,7 +399,9 @@ QStringList problemsAfterFirstStartKill(const QString& dir, const State& whole)
         problems.append("missing folder " + folder);
     const QStringList tables = TestSupport::column(
         "SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid");
-    if (tables != Database::createStatements())
+    // SQLite keeps the fleet table's text without its IF NOT EXISTS.
+    const QString fleet = Database::fleetStatement().replace("IF NOT EXISTS ", "");
+    if (tables != Database::createStatements() + QStringList { fleet })
         problems.append("tables: " + tables.join(" / "));
     const State now = readState();
     if (now != whole)

@@ -6,11 +6,13 @@
 #include "storage/EntryRows.h"
 #include "storage/LocDataManager.h"
 #include "storage/SightedNumbers.h"
+#include "ui/dialogs/FleetDialog.h"
 #include "ui/dialogs/FormKit.h"
 #include "ui/dialogs/LocGroupForm.h"
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/dialogs/NumberSearchDialog.h"
 #include "ui/mainwindow/ViewFocusKeeper.h"
+#include "ui/scene/EntryQuery.h"
 #include "ui/scene/PictureScene.h"
 #include "ui/scene/PictureScrollList.h"
 #include "ui/scene/SceneKeyboard.h"
@@ -155,6 +157,7 @@ void ApplWindow::createCollectionToolBar()
 {
     QToolBar* bar = addToolBar(tr("Sammlung"));
     addSearchAction(bar);
+    addFleetAction(bar);
 }
 
 void ApplWindow::addSearchAction(QToolBar* bar)
@@ -164,6 +167,15 @@ void ApplWindow::addSearchAction(QToolBar* bar)
     m_searchAction->setToolTip(tr("Nummer suchen (Strg+F): eine Lok der ganzen Sammlung nach ihrer Nummer finden"));
     connect(m_searchAction, &QAction::triggered, this, &ApplWindow::searchNumber);
     bar->addAction(m_searchAction);
+}
+
+void ApplWindow::addFleetAction(QToolBar* bar)
+{
+    m_fleetAction = new QAction(QIcon(":/images/bestand.png"), tr("Bestand"), this);
+    m_fleetAction->setShortcut(QKeySequence(tr("Ctrl+B")));
+    m_fleetAction->setToolTip(tr("Bestand (Strg+B): welche Loks einer Baureihe gesehen sind und welche fehlen"));
+    connect(m_fleetAction, &QAction::triggered, this, &ApplWindow::showFleet);
+    bar->addAction(m_fleetAction);
 }
 
 QMenu* ApplWindow::createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor)
@@ -330,6 +342,16 @@ void ApplWindow::aboutApplication()
            "dann Baureihen wie 'Ce 6/8, Be 6/8 etc.' eingetragen. Unter einer 'Baureihe' werden dann die "
            "entsprechenden 'Einträge' erfasst. Ein 'Eintrag' hält Name, Nummer, Ort, Datum und einen bis 200 "
            "Zeichen langen Kommentar fest, sowie max. 6 Fotos.</p> "));
+}
+
+// Opened on a series listing, the dialog starts on that series.
+void ApplWindow::showFleet()
+{
+    const PictureScene* scene = m_navigator->current();
+    const bool listing = scene->level() == 0 && !scene->startView() && scene->query();
+    FleetDialog dialog(listing ? scene->query()->seriesId() : 0, this);
+    if (dialog.exec() == QDialog::Accepted && dialog.chosenEntryId() != 0)
+        m_navigator->showNumber(dialog.chosenEntryId(), QString(), m_graphicsView);
 }
 
 void ApplWindow::locGroup()

@@ -38,12 +38,14 @@ public slots:
     void aboutApplication();
     void locGroup();
     void searchNumber();
+    void showFleet();
 
 private:
     void createActions();
     void createToolBar();
     void createCollectionToolBar();
     void addSearchAction(QToolBar* bar);
+    void addFleetAction(QToolBar* bar);
     QMenu* createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor);
     void createSceneFonts(QFuture<QList<SceneFont>> madeAhead);
     static QIcon colorIcon(const QColor& color);
@@ -60,6 +62,7 @@ private:
     QAction* m_infoAction = nullptr;
     QAction* m_groupAction = nullptr;
     QAction* m_searchAction = nullptr;
+    QAction* m_fleetAction = nullptr;
     bool m_colorChosen = false;
     QToolButton* m_backgroundButton = nullptr;
     QGraphicsView* m_graphicsView = nullptr;
