@@ -1,5 +1,6 @@
 #include "ui/dialogs/LocPictureForm.h"
 
+#include "pictures/CameraDate.h"
 #include "pictures/ImageFile.h"
 #include "pictures/PictureCopies.h"
 #include "pictures/RuntimeFiles.h"
@@ -15,7 +16,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -168,7 +168,7 @@ void LocPictureForm::importPicture(const QString& fileName)
         tellRefused(fileName, picture.sourceSize);
         return;
     }
-    m_fileDate = std::make_unique<QDate>(QFileInfo(fileName).lastModified().date());
+    m_fileDate = std::make_unique<QDate>(CameraDate::taken(fileName).date());
     m_sourcePathField->setText(fileName);
     showPicture(picture.preview, picture.previewPos);
     m_image = std::move(picture.copy);
