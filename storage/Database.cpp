@@ -78,6 +78,10 @@ const char* EntryCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_entry
 const char* OtherCopiesIndex = "CREATE INDEX IF NOT EXISTS idx_loc_picture_other_copies ON loc_picture (id) "
                                "WHERE pictAuxPath LIKE '%AuxFolder%'";
 
+const char* ImportedPhotoTable
+    = "CREATE TABLE IF NOT EXISTS imported_photo (id INTEGER PRIMARY KEY AUTOINCREMENT, pictureid INTEGER NOT NULL, "
+      "hash VARCHAR(64) NOT NULL, FOREIGN KEY (pictureid) REFERENCES loc_picture)";
+
 // The lookups every page makes: an entry's pictures, a series' entries in
 // each listing order, and the sightings of one number; and for the start
 // view, the ids of the entry pictures in their order and the few copies the
@@ -92,7 +96,11 @@ const char* const IndexStatements[]
           "CREATE INDEX IF NOT EXISTS idx_loc_seen_series_place ON loc_seen (locseenid, ort, locseendate)",
           // Whether another row still names a copy, asked before it is removed.
           "CREATE INDEX IF NOT EXISTS idx_loc_picture_copy ON loc_picture (pictAuxPath)", EntryCopiesIndex,
-          OtherCopiesIndex, "DROP INDEX IF EXISTS idx_loc_picture_entry_copies" };
+          OtherCopiesIndex, "DROP INDEX IF EXISTS idx_loc_picture_entry_copies",
+          // The content of every photo imported, so that the same photo under
+          // another name is known. Last: on a file without the five tables
+          // the first index fails, and this table comes with them.
+          ImportedPhotoTable, "CREATE INDEX IF NOT EXISTS idx_imported_photo_hash ON imported_photo (hash)" };
 
 // Within the caller's transaction: on a new file one sync to disk for all.
 // A file without tables, or one another program is writing (each statement

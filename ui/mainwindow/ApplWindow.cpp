@@ -6,12 +6,16 @@
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/LocGroupForm.h"
 #include "ui/dialogs/LocPictureForm.h"
+#include "ui/dialogs/PhotoDayDialog.h"
+#include "ui/scene/EntryQuery.h"
 #include "ui/scene/PictureScene.h"
 #include "ui/scene/PictureScrollList.h"
 #include "ui/scene/SceneNavigator.h"
 #include "ui/scene/StartView.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileDialog>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -147,6 +151,23 @@ void ApplWindow::createToolBar()
     m_toolBar->addSeparator();
     m_toolBar->addAction(m_infoAction);
     m_toolBar->addSeparator();
+    createCollectionToolBar();
+}
+
+// The ways into the collection as a whole, beside the single entry.
+void ApplWindow::createCollectionToolBar()
+{
+    QToolBar* bar = addToolBar(tr("Sammlung"));
+    bar->setIconSize(QSize(32, 32));
+    addPhotoDayAction(bar);
+}
+
+void ApplWindow::addPhotoDayAction(QToolBar* bar)
+{
+    auto* action = new QAction(QIcon(":/images/fototag.png"), tr("Fototag importieren"), this);
+    action->setShortcut(QKeySequence(tr("Ctrl+I")));
+    connect(action, &QAction::triggered, this, &ApplWindow::importPhotoDay);
+    bar->addAction(action);
 }
 
 QMenu* ApplWindow::createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor)
@@ -313,6 +334,17 @@ void ApplWindow::aboutApplication()
            "dann Baureihen wie 'Ce 6/8, Be 6/8 etc.' eingetragen. Unter einer 'Baureihe' werden dann die "
            "entsprechenden 'Einträge' erfasst. Ein 'Eintrag' hält Name, Nummer, Ort, Datum und einen bis 200 "
            "Zeichen langen Kommentar fest, sowie max. 6 Fotos.</p> "));
+}
+
+void ApplWindow::importPhotoDay()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Ordner des Fototags"), QDir::homePath());
+    if (folder.isEmpty())
+        return;
+    PhotoDayDialog dialog(folder, this);
+    dialog.exec();
+    if (dialog.lastSeries() != 0)
+        m_navigator->showSeries(EntryQuery::remembered(dialog.lastSeries()), 1);
 }
 
 void ApplWindow::locGroup()

@@ -37,10 +37,13 @@ public slots:
     void backgroundButtonTriggered();
     void aboutApplication();
     void locGroup();
+    void importPhotoDay();
 
 private:
     void createActions();
     void createToolBar();
+    void createCollectionToolBar();
+    void addPhotoDayAction(QToolBar* bar);
     QMenu* createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor);
     void createSceneFonts(QFuture<QList<SceneFont>> madeAhead);
     static QIcon colorIcon(const QColor& color);

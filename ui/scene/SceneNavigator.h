@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class EntryQuery;
 class OptionDialog;
 class PictureScene;
 class QGraphicsView;
@@ -24,6 +25,7 @@ public:
     void showNumber(int entryId, const QString& number, QGraphicsView* view);
     // After "Suchen" in the query dialog: the chosen series from its start entry.
     void showSeries(OptionDialog* dialog, int seriesId);
+    void showSeries(const EntryQuery& query, int startIndex);
 
 private:
     QMainWindow* m_window;
