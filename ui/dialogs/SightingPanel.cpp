@@ -101,6 +101,12 @@ QLayout* SightingPanel::fieldRows()
     m_numberField = new QLineEdit;
     m_placeField = new QLineEdit;
     m_commentField = new QLineEdit;
+    // Named, so that each field is found however the form is laid out.
+    m_groupBox->setObjectName("group");
+    m_seriesBox->setObjectName("series");
+    m_numberField->setObjectName("number");
+    m_placeField->setObjectName("place");
+    m_commentField->setObjectName("comment");
     m_numberField->setMaxLength(EntryStore::NumberLength);
     m_placeField->setMaxLength(EntryStore::PlaceLength);
     m_commentField->setMaxLength(EntryStore::CommentLength);
