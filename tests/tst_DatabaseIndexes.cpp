@@ -44,7 +44,8 @@ QString queryPlan(const QString& sql)
 
 QStringList storedTableTexts()
 {
-    return column("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid");
+    return column("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' "
+                  "AND name <> 'imported_photo' ORDER BY rowid");
 }
 
 QStringList indexNames()
@@ -147,9 +148,9 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
     const QStringList before = storedTableTexts();
     QCOMPARE(before, Database::createStatements());
     QCOMPARE(indexNames(),
-        QStringList({ "idx_loc_picture_copy", "idx_loc_picture_entry", "idx_loc_picture_entry_pictures",
-            "idx_loc_picture_other_copies", "idx_loc_seen_series_date", "idx_loc_seen_series_number",
-            "idx_loc_seen_series_place" }));
+        QStringList({ "idx_imported_photo_hash", "idx_loc_picture_copy", "idx_loc_picture_entry",
+            "idx_loc_picture_entry_pictures", "idx_loc_picture_other_copies", "idx_loc_seen_series_date",
+            "idx_loc_seen_series_number", "idx_loc_seen_series_place" }));
     QVERIFY(m_prompt->messages.isEmpty());
 
     QList<QSqlRecord> pictures;
@@ -160,7 +161,7 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
     // Opening again finds them there and adds none.
     closeDatabase();
     QVERIFY(Database::openDatabase());
-    QCOMPARE(indexNames().size(), 7);
+    QCOMPARE(indexNames().size(), 8);
     QCOMPARE(storedTableTexts(), Database::createStatements());
 }
 
@@ -180,7 +181,7 @@ void tst_DatabaseIndexes::completedFileHasEveryIndex()
     QVERIFY(Database::openDatabase());
     QVERIFY(Database::completeTables());
     QCOMPARE(storedTableTexts(), Database::createStatements());
-    QCOMPARE(indexNames().size(), 7);
+    QCOMPARE(indexNames().size(), 8);
     QVERIFY(m_prompt->messages.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/TestSupport.h"
 
+#include "pictures/FolderPhotos.h"
 #include "pictures/ImageFile.h"
 #include "pictures/PictureCopies.h"
 #include "storage/ColorSetting.h"
@@ -219,7 +220,7 @@ private slots:
     void startDirectory_data();
     void startDirectory();
     void importAndSave();
-    void fileDateIsTheCameraDate();
+    void savedPhotoKeepsCameraDateAndContent();
     void storedCopySizes_data();
     void storedCopySizes();
     void turnedPhotoStandsUpright_data();
@@ -452,7 +453,7 @@ void tst_LocPictureForm::importAndSave()
 }
 
 // A photo copied years after it was taken keeps the camera's day.
-void tst_LocPictureForm::fileDateIsTheCameraDate()
+void tst_LocPictureForm::savedPhotoKeepsCameraDateAndContent()
 {
     const QString source = writePhoto("Lok 1200.jpg", 1200, 900);
     QVERIFY(ExifWriter::write(source, { { "Exif.Photo.DateTimeOriginal", "2019:06:01 17:45:00" } }));
@@ -467,6 +468,9 @@ void tst_LocPictureForm::fileDateIsTheCameraDate()
 
     QVERIFY(form.fileDate());
     QCOMPARE(*form.fileDate(), QDate(2019, 6, 1));
+    // Known by its content from now on, under any name.
+    QCOMPARE(TestSupport::column("SELECT pictureid || ' ' || hash FROM imported_photo"),
+        QStringList { QString("%1 %2").arg(form.pictureId()).arg(QString(FolderPhotos::contentHash(source).toHex())) });
 }
 
 void tst_LocPictureForm::storedCopySizes_data()

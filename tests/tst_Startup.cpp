@@ -278,7 +278,7 @@ void tst_Startup::firstStartCreatesDatabaseAndShowsWindow()
     QCOMPARE(directoryTree(), FullLayout);
     QVERIFY(QFile::exists("Data/ravobas.dat"));
     QCOMPARE(
-        scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'").toInt(), 5);
+        scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'").toInt(), 6);
     QCOMPARE(settingsRows(), DefaultSettings);
 }
 

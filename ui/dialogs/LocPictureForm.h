@@ -70,6 +70,7 @@ private:
     void clearPreview();
     WriteOutcome insertRow() const;
     bool writeCopy() const;
+    void rememberContent();
 
     static PreparedPicture preparePicture(const QString& fileName);
     static QSize copySizeFor(const QSize& source);
