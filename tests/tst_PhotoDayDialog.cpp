@@ -91,20 +91,21 @@ QStringList words(QLineEdit* line)
     return qobject_cast<QStringListModel*>(line->completer()->model())->stringList();
 }
 
-// Presses "Importieren" and closes the box that ends it; its text. The
-// progress dialog is modal too, so the box is known by its class.
+// Presses "Importieren" and closes each box it shows; their texts, one
+// after the other. The progress dialog is modal too, so a box is known by
+// its class.
 QString importAll(QWidget* dialog)
 {
-    QString text;
+    QStringList texts;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&text] {
+    QObject::connect(&poll, &QTimer::timeout, [&texts] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            text = box->text();
+            texts.append(box->text());
             box->accept();
         }
     });
     poll.start(10);
-    return clickButton(dialog, "Importieren") ? text : QString("no Importieren button");
+    return clickButton(dialog, "Importieren") ? texts.join("\n--\n") : QString("no Importieren button");
 }
 
 int count(const QString& table)
@@ -135,6 +136,7 @@ private slots:
     void importedPhotosAreMarked();
     void importWritesEachNumberedSighting();
     void cancelKeepsWholeSightings();
+    void aPhotoGoneSinceReadingStopsBeforeItsSighting();
 
 private:
     std::unique_ptr<TempWorkDir> m_workDir;
@@ -383,6 +385,25 @@ void tst_PhotoDayDialog::cancelKeepsWholeSightings()
     QCOMPARE(count("loc_picture"), 4);
     QCOMPARE(count("imported_photo"), 4);
     QCOMPARE(copies().size(), 4);
+}
+
+void tst_PhotoDayDialog::aPhotoGoneSinceReadingStopsBeforeItsSighting()
+{
+    const QStringList photos = writeDay({ 0, 600, 610, 1200 });
+    QVERIFY(!photos.isEmpty());
+    PhotoDayDialog dialog(DayFolder, nullptr);
+    dialog.show();
+    int number = 1;
+    for (SightingPanel* panel : panels(&dialog))
+        fill(panel, QString("460 %1").arg(number++, 3, 10, QChar('0')));
+    QVERIFY(QFile::remove(photos.at(2)));
+
+    QCOMPARE(importAll(&dialog),
+        QString("Die Datei kann nicht als Bild gelesen werden:\n%1\n--\n1 Einträge mit 1 Bildern angelegt")
+            .arg(photos.at(2)));
+    QCOMPARE(TestSupport::column("SELECT nummer FROM loc_seen WHERE id > 3"), QStringList { "460 001" });
+    QCOMPARE(count("loc_picture"), 1);
+    QCOMPARE(copies().size(), 1);
 }
 
 QTEST_MAIN(tst_PhotoDayDialog)

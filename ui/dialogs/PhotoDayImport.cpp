@@ -8,12 +8,15 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QSet>
+#include <QThread>
+
 #include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
 
 namespace {
 
 struct CopyJob {
-    QString original;
+    QImage image;
     QString path;
 };
 
@@ -31,31 +34,58 @@ void PhotoDayImport::run(const QList<PlannedSighting>& sightings)
     progress.setWindowTitle(tr("Fototag importieren"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
+    m_decodes = QList<QFuture<QImage>>(sightings.size());
     for (int k = 0; k < sightings.size(); ++k) {
         progress.setLabelText(tr("Sichtung %1 von %2").arg(k + 1).arg(sightings.size()));
         progress.setValue(k);
-        if (progress.wasCanceled() || !write(sightings.at(k)))
+        decodeAhead(sightings, k);
+        if (progress.wasCanceled() || !write(k, sightings.at(k))) {
+            stopDecodes();
             return;
+        }
         emit sightingWritten(k);
     }
     progress.setValue(sightings.size());
 }
 
-bool PhotoDayImport::write(const PlannedSighting& sighting)
+// About two photos per core in flight keep every core at work while the
+// rows of one sighting are written.
+void PhotoDayImport::decodeAhead(const QList<PlannedSighting>& sightings, int from)
+{
+    const int wanted = 2 * QThread::idealThreadCount();
+    int ahead = 0;
+    for (int k = from; k < sightings.size() && ahead < wanted; ++k) {
+        const PlannedSighting& sighting = sightings.at(k);
+        if (sighting.fields.number.isEmpty())
+            continue;
+        if (!m_decodes.at(k).isValid())
+            m_decodes[k] = QtConcurrent::mapped(sighting.originals, PictureCopies::fromOriginal);
+        ahead += sighting.originals.size();
+    }
+}
+
+void PhotoDayImport::stopDecodes()
+{
+    for (QFuture<QImage>& decode : m_decodes)
+        decode.cancel();
+    for (QFuture<QImage>& decode : m_decodes)
+        decode.waitForFinished();
+}
+
+bool PhotoDayImport::write(int k, const PlannedSighting& sighting)
 {
     if (sighting.fields.number.isEmpty()) {
         m_unnumbered.append(sighting.name);
         return true;
     }
-    const QList<Copy> copies = makeCopies(sighting.originals);
-    for (const Copy& copy : copies)
-        if (!copy.written) {
-            removeCopies(copies);
-            ColorSetting::instance()->folderStore().pictureStored(false);
-            QMessageBox::information(m_parent, tr("Datei-Fehler"),
-                tr("Die Bildkopie konnte nicht geschrieben werden:\n%1").arg(copy.path), QMessageBox::Ok);
-            return false;
-        }
+    const QList<Copy> copies = makeCopies(k);
+    const bool allWritten = std::all_of(copies.begin(), copies.end(), [](const Copy& copy) { return copy.written; });
+    if (!allWritten) {
+        removeCopies(copies);
+        ColorSetting::instance()->folderStore().pictureStored(false);
+        tellFailedCopy(sighting, copies);
+        return false;
+    }
     if (!insertRows(sighting, copies))
         return false;
     ++m_entries;
@@ -66,23 +96,24 @@ bool PhotoDayImport::write(const PlannedSighting& sighting)
 
 // The names are chosen here, one after the other, so that copies made at
 // the same moment never take the same name.
-QList<PhotoDayImport::Copy> PhotoDayImport::makeCopies(const QStringList& originals)
+QList<PhotoDayImport::Copy> PhotoDayImport::makeCopies(int k)
 {
+    const QList<QImage> images = m_decodes.at(k).results();
+    m_decodes[k] = QFuture<QImage>();
     const QString folder = ColorSetting::instance()->folderStore().currentFolder();
     const QString stamp = PictureCopies::timeStamp(QDateTime::currentDateTime());
     QSet<QString> reserved;
     QList<CopyJob> jobs;
-    for (const QString& original : originals) {
+    for (const QImage& image : images) {
         const QString path = PictureCopies::freeCopyPath(folder, stamp, reserved);
         reserved.insert(path);
-        jobs.append({ original, path });
+        jobs.append({ image, path });
     }
     return QtConcurrent::blockingMapped(jobs, [](const CopyJob& job) {
-        const QImage image = PictureCopies::fromOriginal(job.original);
         Copy copy;
         copy.path = job.path;
-        copy.size = image.size();
-        copy.written = !image.isNull() && PictureCopies::write(image, job.path);
+        copy.size = job.image.size();
+        copy.written = !job.image.isNull() && PictureCopies::write(job.image, job.path);
         return copy;
     });
 }
@@ -113,6 +144,21 @@ bool PhotoDayImport::insertRows(const PlannedSighting& sighting, const QList<Cop
     removeCopies(copies);
     FormKit::tellDriverError(m_parent, tr("DB-Insert"), outcome.error);
     return false;
+}
+
+// A photo changed or removed since the dialog read it no longer decodes;
+// otherwise the disk refused the copy.
+void PhotoDayImport::tellFailedCopy(const PlannedSighting& sighting, const QList<Copy>& copies) const
+{
+    for (int i = 0; i < copies.size(); ++i) {
+        if (copies.at(i).written)
+            continue;
+        const QString text = copies.at(i).size.isEmpty()
+            ? tr("Die Datei kann nicht als Bild gelesen werden:\n%1").arg(sighting.originals.at(i))
+            : tr("Die Bildkopie konnte nicht geschrieben werden:\n%1").arg(copies.at(i).path);
+        QMessageBox::information(m_parent, tr("Datei-Fehler"), text, QMessageBox::Ok);
+        return;
+    }
 }
 
 void PhotoDayImport::removeCopies(const QList<Copy>& copies)

@@ -3,6 +3,8 @@
 #include "ui/dialogs/SightingPanel.h"
 
 #include <QByteArray>
+#include <QFuture>
+#include <QImage>
 #include <QObject>
 #include <QStringList>
 
@@ -19,8 +21,9 @@ struct PlannedSighting {
 
 // Writes the sightings of a photo day in order, each as one entry with its
 // pictures, behind a progress dialog whose "abbrechen" stops between two
-// sightings. Copies are made on all cores by the picture form's rules; a
-// sighting's copies whose rows cannot be written are removed again.
+// sightings. Copies are made on all cores by the picture form's rules: the
+// photos of the next sightings decode while one is written. A sighting's
+// copies whose rows cannot be written are removed again.
 class PhotoDayImport : public QObject {
     Q_OBJECT
 public:
@@ -45,12 +48,17 @@ private:
         bool written = false;
     };
 
-    bool write(const PlannedSighting& sighting);
-    QList<Copy> makeCopies(const QStringList& originals);
+    bool write(int k, const PlannedSighting& sighting);
+    void decodeAhead(const QList<PlannedSighting>& sightings, int from);
+    void stopDecodes();
+    QList<Copy> makeCopies(int k);
+    void tellFailedCopy(const PlannedSighting& sighting, const QList<Copy>& copies) const;
     bool insertRows(const PlannedSighting& sighting, const QList<Copy>& copies);
     static void removeCopies(const QList<Copy>& copies);
 
     QWidget* m_parent;
+    // One per sighting, started ahead of its write.
+    QList<QFuture<QImage>> m_decodes;
     int m_entries = 0;
     int m_pictures = 0;
     int m_lastSeries = 0;

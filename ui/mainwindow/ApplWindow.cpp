@@ -14,7 +14,6 @@
 #include "ui/scene/StartView.h"
 
 #include <QAction>
-#include <QDir>
 #include <QFileDialog>
 #include <QGraphicsView>
 #include <QHBoxLayout>
@@ -338,7 +337,7 @@ void ApplWindow::aboutApplication()
 
 void ApplWindow::importPhotoDay()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("Ordner des Fototags"), QDir::homePath());
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Ordner des Fototags"), LocPictureForm::startDirectory());
     if (folder.isEmpty())
         return;
     PhotoDayDialog dialog(folder, this);
