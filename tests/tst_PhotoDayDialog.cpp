@@ -21,6 +21,7 @@
 #include <QStringListModel>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using FormControls::button;
@@ -91,10 +92,9 @@ QStringList words(QLineEdit* line)
     return qobject_cast<QStringListModel*>(line->completer()->model())->stringList();
 }
 
-// Presses "Importieren" and closes each box it shows; their texts, one
-// after the other. The progress dialog is modal too, so a box is known by
-// its class.
-QString importAll(QWidget* dialog)
+// Closes each box shown while work runs; their texts, one after the
+// other. The progress dialog is modal too, so a box is known by its class.
+QString boxesDuring(const std::function<void()>& work)
 {
     QStringList texts;
     QTimer poll;
@@ -105,7 +105,19 @@ QString importAll(QWidget* dialog)
         }
     });
     poll.start(10);
-    return clickButton(dialog, "Importieren") ? texts.join("\n--\n") : QString("no Importieren button");
+    work();
+    return texts.join("\n--\n");
+}
+
+// Presses "Importieren"; the boxes it showed.
+QString importAll(QWidget* dialog)
+{
+    QString texts;
+    const QString shown = boxesDuring([&] {
+        if (!clickButton(dialog, "Importieren"))
+            texts = "no Importieren button";
+    });
+    return texts.isEmpty() ? shown : texts;
 }
 
 int count(const QString& table)
@@ -137,6 +149,7 @@ private slots:
     void importWritesEachNumberedSighting();
     void cancelKeepsWholeSightings();
     void aPhotoGoneSinceReadingStopsBeforeItsSighting();
+    void fieldsNeverTypedInAreStoredEmpty();
 
 private:
     std::unique_ptr<TempWorkDir> m_workDir;
@@ -404,6 +417,25 @@ void tst_PhotoDayDialog::aPhotoGoneSinceReadingStopsBeforeItsSighting()
     QCOMPARE(TestSupport::column("SELECT nummer FROM loc_seen WHERE id > 3"), QStringList { "460 001" });
     QCOMPARE(count("loc_picture"), 1);
     QCOMPARE(copies().size(), 1);
+}
+
+// Place and comment are NOT NULL columns.
+void tst_PhotoDayDialog::fieldsNeverTypedInAreStoredEmpty()
+{
+    const QStringList photos = writeDay({ 0 });
+    QVERIFY(!photos.isEmpty());
+    PlannedSighting sighting;
+    sighting.seen = DayStart;
+    sighting.fields.seriesId = m_series;
+    sighting.fields.number = "460 050";
+    sighting.originals = photos;
+    sighting.hashes = { FolderPhotos::contentHash(photos.first()) };
+    QWidget parent;
+    PhotoDayImport import(&parent);
+    QCOMPARE(boxesDuring([&] { import.run({ sighting }); }), QString());
+    QCOMPARE(import.entries(), 1);
+    QCOMPARE(TestSupport::column("SELECT nummer || '|' || ort || '|' || kommentar FROM loc_seen WHERE id > 3"),
+        QStringList { "460 050||" });
 }
 
 QTEST_MAIN(tst_PhotoDayDialog)

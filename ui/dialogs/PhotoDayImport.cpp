@@ -15,6 +15,13 @@
 
 namespace {
 
+// Place and comment are NOT NULL columns: a field never typed in is an
+// empty text there, not a null.
+QString columnText(const QString& text, int length)
+{
+    return text.isNull() ? QString("") : FormKit::cutToLength(text, length);
+}
+
 struct CopyJob {
     QImage image;
     QString path;
@@ -131,9 +138,9 @@ bool PhotoDayImport::insertRows(const PlannedSighting& sighting, const QList<Cop
         pictures.append(picture);
     }
     EntryFields fields;
-    fields.number = FormKit::cutToLength(sighting.fields.number, EntryStore::NumberLength);
-    fields.place = FormKit::cutToLength(sighting.fields.place, EntryStore::PlaceLength);
-    fields.comment = FormKit::cutToLength(sighting.fields.comment, EntryStore::CommentLength);
+    fields.number = columnText(sighting.fields.number, EntryStore::NumberLength);
+    fields.place = columnText(sighting.fields.place, EntryStore::PlaceLength);
+    fields.comment = columnText(sighting.fields.comment, EntryStore::CommentLength);
     fields.seenDate = sighting.seen.date();
     const WriteOutcome outcome
         = SightingStore::insert(sighting.fields.seriesId, fields, QDate::currentDate(), pictures);
