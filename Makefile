@@ -2,7 +2,8 @@
 BUILD     ?= build
 ASAN      ?= build-asan
 JOBS      ?= $(shell nproc)
-BUILD_PKG := cmake make g++ qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libfontconfig-dev fonts-liberation2
+BUILD_PKG := cmake make g++ qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libfontconfig-dev fonts-liberation2 \
+             pkg-config libexiv2-dev
 # The crash test traces SQLite's statements; the storage tests hold a lock
 # with the sqlite3 shell.
 TEST_PKG  := libsqlite3-dev sqlite3

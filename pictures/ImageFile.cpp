@@ -399,6 +399,12 @@ QIcon icon(const QString& path)
     return icon(&file);
 }
 
+QByteArray photoFormat(const QString& path)
+{
+    QFile file;
+    return openImageFile(path, file) ? photoFormat(&file) : QByteArray();
+}
+
 bool isImageFile(const QString& path)
 {
     QFile file;

@@ -72,6 +72,10 @@ bool isTooLargePhoto(const QSize& size);
 QIcon icon(const QString& path);
 QIcon icon(QIODevice* device);
 
+// "jpeg" or "png" as the file's first bytes announce it, for a regular file
+// that opens for reading; empty for anything else.
+QByteArray photoFormat(const QString& path);
+
 // True for a regular file that opens for reading.
 bool isImageFile(const QString& path);
 

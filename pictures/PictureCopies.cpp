@@ -93,9 +93,14 @@ QString PictureCopies::timeStamp(const QDateTime& moment)
 // day 2), so a suffix keeps an existing copy from being replaced.
 QString PictureCopies::freeCopyPath(const QString& folder, const QString& stamp)
 {
+    return freeCopyPath(folder, stamp, {});
+}
+
+QString PictureCopies::freeCopyPath(const QString& folder, const QString& stamp, const QSet<QString>& reserved)
+{
     const QString base = QString(CopyFolder).arg(folder) + stamp;
     QString path = base + ".jpg";
-    for (int number = 2; QFileInfo::exists(path); ++number)
+    for (int number = 2; QFileInfo::exists(path) || reserved.contains(path); ++number)
         path = QString("%1_%2.jpg").arg(base, QString::number(number));
     return path;
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPair>
+#include <QSet>
 #include <QSize>
 #include <QString>
 
@@ -40,6 +41,9 @@ public:
     static QString timeStamp(const QDateTime& moment);
     // "./Data/Pictures/<folder>/<stamp>.jpg", with a suffix when that exists.
     static QString freeCopyPath(const QString& folder, const QString& stamp);
+    // Also passes over the paths in reserved: those chosen for copies that
+    // are still being made, all in one go.
+    static QString freeCopyPath(const QString& folder, const QString& stamp, const QSet<QString>& reserved);
 
     // Writes image as a new JPEG at path (an existing file is never
     // replaced); data and name are on disk when it answers true. A failed
@@ -58,5 +62,4 @@ public:
     // simply not there to remove. Only for a copy no row can name: one just
     // written whose row never came to be.
     static bool removeCopy(const QString& path);
-
 };

@@ -68,6 +68,11 @@ const char* Probe = "SELECT COUNT(*) FROM sqlite_master";
 // The fleet lists came after the five tables: a file of an earlier build
 // gets the table at its next start, within the same transaction.
 const char* FleetTable = "fleet_number";
+// So are the hashes of the photos imported, kept from then on.
+const char* ImportedPhotoName = "imported_photo";
+const char* ImportedPhotoTable
+    = "CREATE TABLE IF NOT EXISTS imported_photo (id INTEGER PRIMARY KEY AUTOINCREMENT, pictureid INTEGER NOT NULL, "
+      "hash VARCHAR(64) NOT NULL, FOREIGN KEY (pictureid) REFERENCES loc_picture)";
 
 QStringList missingTableStatements(const QStringList& present)
 {
@@ -82,6 +87,8 @@ QStringList missingTableStatements(const QStringList& present)
         statements += defaultSettingsStatements();
     if (!present.contains(FleetTable))
         statements.append(fleetStatement());
+    if (!present.contains(ImportedPhotoName))
+        statements.append(ImportedPhotoTable);
     return statements;
 }
 
@@ -107,6 +114,9 @@ const IndexText Indexes[] = {
     // every row.
     { "idx_loc_picture_entry_pictures", "loc_picture (id) WHERE pictAuxPath NOT LIKE '%AuxFolder%'" },
     { "idx_loc_picture_other_copies", "loc_picture (id) WHERE pictAuxPath LIKE '%AuxFolder%'" },
+    // The content of every photo imported, so that the same photo under
+    // another name is known.
+    { "idx_imported_photo_hash", "imported_photo (hash)" },
 };
 
 // The entry pictures' index of earlier builds also held the rows without a
@@ -129,9 +139,10 @@ void createIndexes(QSqlQuery& query)
             break;
 }
 
-// The new tables get their indexes in the same transaction, so that a
-// first start syncs to disk once.
-QSqlError createAtomically(QSqlDatabase& db, const QStringList& statements)
+// A new file gets its indexes in the same transaction, so that a first
+// start syncs to disk once; an older file that only lacks the later tables
+// gets them from the index completion, after its window is shown.
+QSqlError createAtomically(QSqlDatabase& db, const QStringList& statements, bool withIndexes)
 {
     if (!db.transaction())
         return db.lastError();
@@ -143,7 +154,8 @@ QSqlError createAtomically(QSqlDatabase& db, const QStringList& statements)
             db.rollback();
             return error;
         }
-    createIndexes(query);
+    if (withIndexes)
+        createIndexes(query);
     if (db.commit())
         return QSqlError();
     const QSqlError error = db.lastError();
@@ -161,7 +173,7 @@ QSqlError addMissingTables(QSqlDatabase& db)
         present.append(query.value(0).toString());
     query.finish();
     const QStringList statements = missingTableStatements(present);
-    return statements.isEmpty() ? QSqlError() : createAtomically(db, statements);
+    return statements.isEmpty() ? QSqlError() : createAtomically(db, statements, !present.contains("loc_seen"));
 }
 
 void reportAndClose(QSqlDatabase& db, const QSqlError& error)
@@ -179,6 +191,11 @@ QSqlError prepareConnection(QSqlDatabase& db)
     return QSqlError();
 }
 
+}
+
+QStringList laterTableStatements()
+{
+    return { fleetStatement(), ImportedPhotoTable };
 }
 
 void addIndexes()
@@ -241,9 +258,9 @@ void createTables()
     QSqlDatabase db = QSqlDatabase::database();
     db.transaction();
     QSqlQuery query;
-    const QStringList drops = { "DROP TABLE fleet_number", "DROP TABLE settings", "DROP TABLE loc_picture",
-        "DROP TABLE loc_seen", "DROP TABLE loc_model", "DROP TABLE locomotive" };
-    const QStringList creates = createStatements() << fleetStatement();
+    const QStringList drops = { "DROP TABLE imported_photo", "DROP TABLE fleet_number", "DROP TABLE settings",
+        "DROP TABLE loc_picture", "DROP TABLE loc_seen", "DROP TABLE loc_model", "DROP TABLE locomotive" };
+    const QStringList creates = createStatements() + laterTableStatements();
     for (const QStringList& group : { drops, creates, defaultSettingsStatements() })
         for (const QString& statement : group)
             query.exec(statement);

@@ -12,6 +12,9 @@ QStringList createStatements();
 QStringList defaultSettingsStatements();
 // The fleet lists' table, made beside the five when a file lacks it.
 QString fleetStatement();
+// The tables that came after the five: the fleet lists and the hashes of
+// imported photos, each made where a file lacks it.
+QStringList laterTableStatements();
 // The names of the five tables, in the order of createStatements().
 QStringList tableNames();
 

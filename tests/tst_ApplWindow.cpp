@@ -1,10 +1,14 @@
 #include "storage/ColorSetting.h"
 #include "storage/LocDataManager.h"
+#include "support/CollectionFixture.h"
+#include "support/ExifWriter.h"
 #include "support/FormControls.h"
 #include "support/ModalAnswerer.h"
 #include "support/SceneCollection.h"
 #include "support/SceneItems.h"
 #include "support/TestSupport.h"
+#include "ui/dialogs/PhotoDayDialog.h"
+#include "ui/dialogs/SightingPanel.h"
 #include "ui/mainwindow/ApplWindow.h"
 #include "ui/scene/EntryQuery.h"
 #include "ui/scene/Picture.h"
@@ -18,8 +22,10 @@
 #include <QFontInfo>
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -109,6 +115,7 @@ private slots:
     void ctrlQClosesAndStoresTheColour();
     void informationBox();
     void groupFormOpensModally();
+    void photoDayShowsTheSeriesOfItsLastSighting();
     void startViewIsTheOneBuiltFromItsRows_data();
     void startViewIsTheOneBuiltFromItsRows();
 
@@ -224,6 +231,9 @@ void tst_ApplWindow::toolBarsAndColourMenu()
     QCOMPARE(bars.at(2)->windowTitle(), QString("Sammlung"));
     QCOMPARE(bars.at(2)->iconSize(), bars.at(1)->iconSize());
     QCOMPARE(m_window->toolBarArea(bars.at(2)), m_window->toolBarArea(bars.at(1)));
+    QCOMPARE(bars.at(2)->actions().at(2)->text(), QString("Fototag importieren"));
+    QCOMPARE(bars.at(2)->actions().at(2)->shortcut(), QKeySequence("Ctrl+I"));
+    QVERIFY(!bars.at(2)->actions().at(2)->icon().isNull());
 
     QStringList exitBar;
     for (QAction* action : bars.at(0)->actions())
@@ -548,6 +558,45 @@ void tst_ApplWindow::startViewIsTheOneBuiltFromItsRows()
     StartView::showSinglePicture(&reference, entries.first(), picture);
     QVERIFY(!sceneContent(&reference).isEmpty());
     QCOMPARE(sceneContent(scene), sceneContent(&reference));
+}
+
+// The folder, one sighting numbered: the scene then lists that
+// sighting's series, as after a query.
+void tst_ApplWindow::photoDayShowsTheSeriesOfItsLastSighting()
+{
+    const int group = CollectionFixture::addGroup("Ae 6/6");
+    const int series = CollectionFixture::addSeries("Ae 6/6", group);
+    CollectionFixture::addEntry(series, "11401", QDate(2010, 5, 1));
+    QDir().mkpath("Tag");
+    TestSupport::writeImage("Tag/a.jpg", 300, 200);
+    QVERIFY(ExifWriter::write("Tag/a.jpg", { { "Exif.Photo.DateTimeOriginal", "2012:08:01 10:00:00" } }));
+    m_window = std::make_unique<ApplWindow>();
+    m_window->show();
+
+    QString closing;
+    ModalAnswerer answerer;
+    answerer.chooseFile(QFileInfo("Tag").absoluteFilePath()).act([&closing](QWidget* modal) {
+        auto* dialog = qobject_cast<PhotoDayDialog*>(modal);
+        QVERIFY(dialog);
+        dialog->findChild<SightingPanel*>()->findChild<QLineEdit*>("number")->setText("11402");
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&closing] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                closing = box->text();
+                box->accept();
+            }
+        });
+        poll.start(10);
+        clickButton(dialog, "Importieren");
+    });
+    FormControls::action(m_window.get(), "Fototag importieren")->trigger();
+    QVERIFY(answerer.waitUntilAnswered());
+
+    QCOMPARE(closing, QString("1 Einträge mit 1 Bildern angelegt"));
+    PictureScene* scene = ColorSetting::instance()->navigator->current();
+    QVERIFY(scene->query());
+    QCOMPARE(scene->query()->seriesId(), series);
+    QVERIFY(!scene->startView());
 }
 
 QTEST_MAIN(tst_ApplWindow)

@@ -227,7 +227,7 @@ void tst_Artwork::generatorWritesNothingElse()
             "images/leftArrow.png", "images/lokCount.png", "images/more.png", "images/rightArrow.png",
             "resources/images/BGround.png", "resources/images/Lok.png", "resources/images/User.png",
             "resources/images/bestand.png", "resources/images/br-gruppe.png", "resources/images/exit.png",
-            "resources/images/gruppe.png", "resources/images/nummer-suchen.png" }));
+            "resources/images/fototag.png", "resources/images/gruppe.png", "resources/images/nummer-suchen.png" }));
 }
 
 // The window icon is decoded at every start; unfiltered rows decode in half

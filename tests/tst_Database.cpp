@@ -61,10 +61,12 @@ const QStringList DefaultSettings = {
     "QUERY-Type/Sort=0",
 };
 
+// The five tables of the collection; the table of imported photos beside
+// them is made where it is missing, as the indexes are.
 QStringList storedTableTexts()
 {
-    return TestSupport::column(
-        "SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid");
+    return TestSupport::column("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' "
+                               "AND name <> 'imported_photo' ORDER BY rowid");
 }
 
 QStringList settingsRows()
@@ -193,7 +195,7 @@ void tst_Database::missingTablesAreMadeAndRowsKept()
     if (present.size() == names.size()) {
         QCOMPARE(column("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
                         "ORDER BY name"),
-            QStringList({ "fleet_number", "loc_model", "loc_picture", "loc_seen", "locomotive", "settings" }));
+            QStringList({ "fleet_number", "imported_photo", "loc_model", "loc_picture", "loc_seen", "locomotive", "settings" }));
         QCOMPARE(scalar("SELECT sql FROM sqlite_master WHERE name = 'fleet_number'").toString(), FleetText);
         QCOMPARE(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'idx_%' "
                         "AND name NOT LIKE 'sqlite_autoindex_%'")

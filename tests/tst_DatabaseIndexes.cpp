@@ -47,7 +47,8 @@ QString queryPlan(const QString& sql)
 
 QStringList storedTableTexts()
 {
-    return column("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid");
+    return column("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' "
+                  "AND name <> 'imported_photo' ORDER BY rowid");
 }
 
 QStringList indexNames()
@@ -146,17 +147,18 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
 {
     writeOlderFile();
 
+    // As a start opens it: the open and the later tables build no index;
+    // the entry pictures' index of earlier builds goes with the completion.
     QVERIFY(Database::openDatabase());
-    // The open builds nothing; the entry pictures' index of earlier builds
-    // goes with the completion.
+    QVERIFY(Database::completeTables());
     QCOMPARE(indexNames(), QStringList({ "idx_loc_picture_entry_copies" }));
     IndexCompletion().finished().waitForFinished();
-    const QStringList before = storedTableTexts();
+    const QStringList before = storedTableTexts().mid(0, 5);
     QCOMPARE(before, Database::createStatements());
     QCOMPARE(indexNames(),
-        QStringList({ "idx_loc_picture_copy", "idx_loc_picture_entry", "idx_loc_picture_entry_pictures",
-            "idx_loc_picture_other_copies", "idx_loc_seen_series_date", "idx_loc_seen_series_number",
-            "idx_loc_seen_series_place" }));
+        QStringList({ "idx_imported_photo_hash", "idx_loc_picture_copy", "idx_loc_picture_entry",
+            "idx_loc_picture_entry_pictures", "idx_loc_picture_other_copies", "idx_loc_seen_series_date",
+            "idx_loc_seen_series_number", "idx_loc_seen_series_place" }));
     QVERIFY(m_prompt->messages.isEmpty());
 
     QList<QSqlRecord> pictures;
@@ -168,8 +170,8 @@ void tst_DatabaseIndexes::olderFileGainsIndexesAndKeepsItsData()
     closeDatabase();
     QVERIFY(Database::openDatabase());
     QVERIFY(!IndexCompletion().finished().isValid());
-    QCOMPARE(indexNames().size(), 7);
-    QCOMPARE(storedTableTexts(), Database::createStatements());
+    QCOMPARE(indexNames().size(), 8);
+    QCOMPARE(storedTableTexts().mid(0, 5), Database::createStatements());
 }
 
 // The window reads and writes on its own connection while another builds
@@ -197,7 +199,7 @@ void tst_DatabaseIndexes::listingIsRightWhileIndexesAreBuilt()
         ++reads;
     } while (!completion.finished().isFinished());
     QVERIFY(reads > 1);
-    QCOMPARE(indexNames().size(), 7);
+    QCOMPARE(indexNames().size(), 8);
     QVERIFY(m_prompt->messages.isEmpty());
 }
 
@@ -218,7 +220,7 @@ void tst_DatabaseIndexes::completedFileHasEveryIndex()
     QVERIFY(Database::completeTables());
     QCOMPARE(storedTableTexts().mid(0, 5), Database::createStatements());
     QVERIFY(storedTableTexts().at(5).startsWith("CREATE TABLE fleet_number "));
-    QCOMPARE(indexNames().size(), 7);
+    QCOMPARE(indexNames().size(), 8);
     QVERIFY(m_prompt->messages.isEmpty());
 }
 

@@ -1,8 +1,10 @@
+#include "support/ExifWriter.h"
 #include "support/FormControls.h"
 #include "support/FormDriver.h"
 #include "support/ModalAnswerer.h"
 #include "support/TestSupport.h"
 
+#include "pictures/FolderPhotos.h"
 #include "pictures/ImageFile.h"
 #include "pictures/PictureCopies.h"
 #include "storage/ColorSetting.h"
@@ -218,6 +220,7 @@ private slots:
     void startDirectory_data();
     void startDirectory();
     void importAndSave();
+    void savedPhotoKeepsCameraDateAndContent();
     void storedCopySizes_data();
     void storedCopySizes();
     void turnedPhotoStandsUpright_data();
@@ -447,6 +450,27 @@ void tst_LocPictureForm::importAndSave()
     QImageReader copy(form.auxPath());
     QCOMPARE(copy.format(), QByteArray("jpeg"));
     QCOMPARE(copy.size(), QSize(666, 500));
+}
+
+// A photo copied years after it was taken keeps the camera's day.
+void tst_LocPictureForm::savedPhotoKeepsCameraDateAndContent()
+{
+    const QString source = writePhoto("Lok 1200.jpg", 1200, 900);
+    QVERIFY(ExifWriter::write(source, { { "Exif.Photo.DateTimeOriginal", "2019:06:01 17:45:00" } }));
+    QFile sourceFile(source);
+    QVERIFY(sourceFile.open(QIODevice::ReadWrite));
+    QVERIFY(sourceFile.setFileTime(QDateTime(QDate(2011, 3, 7), QTime(9, 5)), QFileDevice::FileModificationTime));
+    sourceFile.close();
+    LocPictureForm form(7, nullptr);
+
+    QVERIFY(choose(form, source));
+    QVERIFY(clickButton(&form, "Bild speichern"));
+
+    QVERIFY(form.fileDate());
+    QCOMPARE(*form.fileDate(), QDate(2019, 6, 1));
+    // Known by its content from now on, under any name.
+    QCOMPARE(TestSupport::column("SELECT pictureid || ' ' || hash FROM imported_photo"),
+        QStringList { QString("%1 %2").arg(form.pictureId()).arg(QString(FolderPhotos::contentHash(source).toHex())) });
 }
 
 void tst_LocPictureForm::storedCopySizes_data()

@@ -292,7 +292,7 @@ void tst_Startup::firstStartCreatesDatabaseAndShowsWindow()
     QCOMPARE(directoryTree(), FullLayout);
     QVERIFY(QFile::exists("Data/ravobas.dat"));
     QCOMPARE(
-        scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'").toInt(), 6);
+        scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'").toInt(), 7);
     QCOMPARE(settingsRows(), DefaultSettings);
 }
 

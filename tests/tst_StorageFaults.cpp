@@ -852,7 +852,7 @@ void tst_StorageFaults::firstStartOnAFullDiskIsToldAndCompletedLater()
 
     QVERIFY(answerer.seen.isEmpty());
     QCOMPARE(TestSupport::column("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' "
-                                 "ORDER BY rowid"),
+                                 "AND name <> 'imported_photo' ORDER BY rowid"),
         Database::createStatements() + QStringList { Database::fleetStatement().replace("IF NOT EXISTS ", "") });
     QCOMPARE(TestSupport::column("SELECT name || '=' || value FROM settings ORDER BY id"),
         QStringList({ "BG_COLOR=0", "SingleOrMulti=0", "InclPictures=0", "Sort=0" }));

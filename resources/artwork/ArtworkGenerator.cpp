@@ -328,6 +328,33 @@ QImage seriesGroupIcon()
     return image;
 }
 
+// A stack of photos, the front one a loco on a slide, and an arrow into
+// the collection: a day's photos brought in at once.
+QImage photoDayIcon()
+{
+    QImage image = transparentCanvas(50, 50);
+    QPainter p(&image);
+    prepare(p);
+    drawCard(p, QRectF(15.5, 4.5, 31, 23), QColor(206, 212, 226), Colors::border);
+    drawCard(p, QRectF(9.5, 10.5, 31, 23), QColor(230, 233, 241), Colors::border);
+    drawCard(p, QRectF(3.5, 16.5, 31, 23), Colors::paper, Colors::navy);
+    drawLocoGlyph(p, QPointF(6, 20));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Colors::accent);
+    QPainterPath arrow;
+    arrow.moveTo(36, 30);
+    arrow.lineTo(44, 30);
+    arrow.lineTo(44, 38);
+    arrow.lineTo(48, 38);
+    arrow.lineTo(40, 47);
+    arrow.lineTo(32, 38);
+    arrow.lineTo(36, 38);
+    arrow.closeSubpath();
+    p.setPen(QPen(Qt::white, 1.2));
+    p.drawPath(arrow);
+    return image;
+}
+
 void drawInfoBadge(QPainter& p, const QPointF& centre)
 {
     p.setPen(QPen(Qt::white, 1.5));
@@ -795,6 +822,7 @@ const Artwork kArtwork[] = {
     { "resources/images/Lok.png", applicationIcon },
     { "resources/images/br-gruppe.png", seriesGroupIcon },
     { "resources/images/User.png", infoIcon },
+    { "resources/images/fototag.png", photoDayIcon },
     { "resources/images/exit.png", exitIcon },
     { "resources/images/nummer-suchen.png", searchNumberIcon },
     { "resources/images/BGround.png", backgroundColourIcon },

@@ -397,12 +397,14 @@ QStringList problemsAfterFirstStartKill(const QString& dir, const State& whole)
         problems.append("integrity_check: " + integrity);
     for (const QString& folder : missingFolders())
         problems.append("missing folder " + folder);
-    const QStringList tables = TestSupport::column(
-        "SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' ORDER BY rowid");
+    const QStringList tables = TestSupport::column("SELECT sql FROM sqlite_master WHERE type = 'table' AND name <> "
+                                                   "'sqlite_sequence' AND name <> 'imported_photo' ORDER BY rowid");
     // SQLite keeps the fleet table's text without its IF NOT EXISTS.
     const QString fleet = Database::fleetStatement().replace("IF NOT EXISTS ", "");
     if (tables != Database::createStatements() + QStringList { fleet })
         problems.append("tables: " + tables.join(" / "));
+    if (TestSupport::scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'imported_photo'").toInt() != 1)
+        problems.append("no table imported_photo");
     const State now = readState();
     if (now != whole)
         problems += notOldNorNew(whole, whole, now);

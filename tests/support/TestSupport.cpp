@@ -76,7 +76,7 @@ void writeOlderCollection(int entries)
     QFile::remove(Database::FilePath);
     const QString rows = "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < %1) ";
     const QStringList failure = runOnOwnConnection(QStringList({ "BEGIN" }) + Database::createStatements()
-        + Database::defaultSettingsStatements()
+        + Database::laterTableStatements() + Database::defaultSettingsStatements()
         + QStringList({ "INSERT INTO locomotive (name, pictPath) VALUES ('Elektro', '')",
             "INSERT INTO loc_model (modelname, locid) VALUES ('Re 460', 1)",
             rows.arg(entries)

@@ -35,7 +35,7 @@ namespace TestSupport {
 void openFreshDatabase();
 void closeDatabase();
 // A collection as a version without indexes wrote it, on a connection of
-// its own, in place of any file there: the data directories, the five tables with their default
+// its own, in place of any file there: the data directories, every table of today with its default
 // settings, one group with one series, and `entries` entries of that series
 // with one picture row each; entry k has the number "k" and the place
 // "Ort k". The default connection is left closed.

@@ -1,10 +1,13 @@
 #include "ui/dialogs/LocPictureForm.h"
 
+#include "pictures/CameraDate.h"
+#include "pictures/FolderPhotos.h"
 #include "pictures/ImageFile.h"
 #include "pictures/PictureCopies.h"
 #include "pictures/RuntimeFiles.h"
 #include "storage/ColorSetting.h"
 #include "storage/EntryRows.h"
+#include "storage/ImportedPhotos.h"
 #include "storage/PictureStore.h"
 #include "ui/dialogs/EnterKeyGuard.h"
 #include "ui/dialogs/FormKit.h"
@@ -15,7 +18,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -168,7 +170,7 @@ void LocPictureForm::importPicture(const QString& fileName)
         tellRefused(fileName, picture.sourceSize);
         return;
     }
-    m_fileDate = std::make_unique<QDate>(QFileInfo(fileName).lastModified().date());
+    m_fileDate = std::make_unique<QDate>(CameraDate::taken(fileName).date());
     m_sourcePathField->setText(fileName);
     showPicture(picture.preview, picture.previewPos);
     m_image = std::move(picture.copy);
@@ -281,11 +283,22 @@ void LocPictureForm::addLocPicture()
     if (outcome.ok) {
         m_saved = true;
         m_pictureId = outcome.insertedId;
+        rememberContent();
     } else {
         PictureCopies::removeCopy(m_auxPath);
         FormKit::tellDriverError(this, tr("DB-Insert"), outcome.error);
     }
     done(0);
+}
+
+// So that the photo day import knows this photo under any other name. The
+// picture is in the collection either way; a failure is only told.
+void LocPictureForm::rememberContent()
+{
+    const WriteOutcome outcome
+        = ImportedPhotos::remember(m_pictureId, FolderPhotos::contentHash(m_sourcePathField->text()));
+    if (!outcome.ok)
+        FormKit::tellDriverError(this, tr("DB-Insert"), outcome.error);
 }
 
 // NewOnly: even a file that appeared after the choice is never replaced.

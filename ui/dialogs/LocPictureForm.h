@@ -37,6 +37,8 @@ public:
 
     void removeLocPicture(int pictureId, bool keepFile);
     static QImage loadPicture(const QSqlRecord& record, double deviceRatio = 1);
+    // Where a choice of photos begins: the user's pictures folder, else home.
+    static QString startDirectory();
 
     // Longest side to maxSide (never enlarging), then height to maxHeight:
     // PictureCopies::fitSize(), the one fitting rule.
@@ -70,12 +72,12 @@ private:
     void clearPreview();
     WriteOutcome insertRow() const;
     bool writeCopy() const;
+    void rememberContent();
 
     static PreparedPicture preparePicture(const QString& fileName);
     static QSize copySizeFor(const QSize& source);
     static QString timeStamp(const QDateTime& moment);
     static QString freeCopyPath(const QString& folder, const QString& stamp);
-    static QString startDirectory();
 
     bool hasWidgets;
     std::unique_ptr<QDate> m_fileDate;

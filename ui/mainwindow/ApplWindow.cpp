@@ -12,6 +12,7 @@
 #include "ui/dialogs/LocPictureForm.h"
 #include "ui/dialogs/NumberSearchDialog.h"
 #include "ui/mainwindow/ViewFocusKeeper.h"
+#include "ui/dialogs/PhotoDayDialog.h"
 #include "ui/scene/EntryQuery.h"
 #include "ui/scene/PictureScene.h"
 #include "ui/scene/PictureScrollList.h"
@@ -21,6 +22,7 @@
 #include "ui/scene/StartView.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -158,6 +160,7 @@ void ApplWindow::createCollectionToolBar()
     QToolBar* bar = addToolBar(tr("Sammlung"));
     addSearchAction(bar);
     addFleetAction(bar);
+    addPhotoDayAction(bar);
 }
 
 void ApplWindow::addSearchAction(QToolBar* bar)
@@ -176,6 +179,15 @@ void ApplWindow::addFleetAction(QToolBar* bar)
     m_fleetAction->setToolTip(tr("Bestand (Strg+B): welche Loks einer Baureihe gesehen sind und welche fehlen"));
     connect(m_fleetAction, &QAction::triggered, this, &ApplWindow::showFleet);
     bar->addAction(m_fleetAction);
+}
+
+void ApplWindow::addPhotoDayAction(QToolBar* bar)
+{
+    auto* action = new QAction(QIcon(":/images/fototag.png"), tr("Fototag importieren"), this);
+    action->setShortcut(QKeySequence(tr("Ctrl+I")));
+    action->setToolTip(tr("Fototag importieren (Strg+I): die Fotos eines Ordners als Sichtungen anlegen"));
+    connect(action, &QAction::triggered, this, &ApplWindow::importPhotoDay);
+    bar->addAction(action);
 }
 
 QMenu* ApplWindow::createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor)
@@ -352,6 +364,17 @@ void ApplWindow::showFleet()
     FleetDialog dialog(listing ? scene->query()->seriesId() : 0, this);
     if (dialog.exec() == QDialog::Accepted && dialog.chosenEntryId() != 0)
         m_navigator->showNumber(dialog.chosenEntryId(), QString(), m_graphicsView);
+}
+
+void ApplWindow::importPhotoDay()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Ordner des Fototags"), LocPictureForm::startDirectory());
+    if (folder.isEmpty())
+        return;
+    PhotoDayDialog dialog(folder, this);
+    dialog.exec();
+    if (dialog.lastSeries() != 0)
+        m_navigator->showSeries(EntryQuery::remembered(dialog.lastSeries()), 1);
 }
 
 void ApplWindow::locGroup()

@@ -39,6 +39,7 @@ public slots:
     void locGroup();
     void searchNumber();
     void showFleet();
+    void importPhotoDay();
 
 private:
     void createActions();
@@ -46,6 +47,7 @@ private:
     void createCollectionToolBar();
     void addSearchAction(QToolBar* bar);
     void addFleetAction(QToolBar* bar);
+    void addPhotoDayAction(QToolBar* bar);
     QMenu* createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor);
     void createSceneFonts(QFuture<QList<SceneFont>> madeAhead);
     static QIcon colorIcon(const QColor& color);

@@ -15,6 +15,8 @@ public:
 
     // Reading the choices also makes the dialog remember them.
     static EntryQuery fromDialog(OptionDialog* dialog, int seriesId);
+    // The choices the query dialog remembers, for a listing opened elsewhere.
+    static EntryQuery remembered(int seriesId);
 
     static EntryOrder orderFor(const QString& sortText, bool onlyOnce);
 

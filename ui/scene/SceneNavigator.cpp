@@ -2,6 +2,7 @@
 
 #include "storage/ColorSetting.h"
 #include "ui/dialogs/OptionDialog.h"
+#include "ui/scene/EntryQuery.h"
 #include "ui/scene/PictureScene.h"
 
 #include <QGraphicsRectItem>
@@ -104,14 +105,19 @@ void SceneNavigator::repaintStartView(PictureScene* scene) const
 
 void SceneNavigator::showSeries(OptionDialog* dialog, int seriesId)
 {
+    showSeries(EntryQuery::fromDialog(dialog, seriesId), dialog->getStartEntry());
+}
+
+void SceneNavigator::showSeries(const EntryQuery& query, int startIndex)
+{
     if (m_scenes.size() > 1)
         back();
     PictureScene* scene = current();
     scene->clearItems();
     if (QGraphicsView* view = ColorSetting::instance()->graphicsView)
         view->setScene(scene);
-    scene->setQuery(dialog, seriesId);
+    scene->setQuery(query);
     scene->setBackgroundBrush(backgroundBrush());
-    scene->setStartIndex(dialog->getStartEntry());
+    scene->setStartIndex(startIndex);
     scene->showEntries(false);
 }

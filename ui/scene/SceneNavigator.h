@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class EntryQuery;
 class OptionDialog;
 class PictureScene;
 class QGraphicsView;
@@ -29,6 +30,7 @@ public:
     void showFoundNumber(int entryId, const QString& number, QGraphicsView* view);
     // After "Suchen" in the query dialog: the chosen series from its start entry.
     void showSeries(OptionDialog* dialog, int seriesId);
+    void showSeries(const EntryQuery& query, int startIndex);
 
     // The main window draws its start view; going back from a number view
     // opened over it draws it again when its data or colour changed.
