@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 
 // The committed icons and button images are the generator's output: a change
@@ -21,6 +22,8 @@ private slots:
     void generatorDrawsTheCommittedImages();
     void generatorWritesNothingElse();
     void pngRowsAreUnfiltered();
+    void twinsAreTheDrawingInFinerDetail_data();
+    void twinsAreTheDrawingInFinerDetail();
     void applicationIconHasClearCorners();
 
 private:
@@ -85,6 +88,16 @@ QString difference(const QImage& drawnFrame, const QImage& committedFrame)
         .arg(pixels)
         .arg(ChannelTolerance)
         .arg(largest);
+}
+
+// Flattened over white, so that an edge counts by how much of a pixel it
+// covers; pixel for pixel, whatever ratio the reader gave an "@2x" file.
+QImage onWhite(const QImage& image)
+{
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    QPainter(&flat).drawImage(flat.rect(), image);
+    return flat;
 }
 
 // The filter type in front of each row of an 8-bit RGB or RGBA PNG; empty
@@ -190,6 +203,20 @@ void tst_Artwork::generatorDrawsTheCommittedImages_data()
                                      << "" << QSize(100, 40);
     QTest::newRow("more, with text") << "images/more.png"
                                      << "" << QSize(100, 40);
+    QTest::newRow("edit, twice the pixels") << "images/Bearbeiten-Button@2x.png"
+                                            << "" << QSize(50, 50);
+    QTest::newRow("delete, twice the pixels") << "images/Loeschen-Button@2x.png"
+                                              << "" << QSize(50, 50);
+    QTest::newRow("left arrow, twice the pixels") << "images/leftArrow@2x.png"
+                                                  << "" << QSize(40, 200);
+    QTest::newRow("right arrow, twice the pixels") << "images/rightArrow@2x.png"
+                                                   << "" << QSize(40, 200);
+    QTest::newRow("count badge, twice the pixels") << "images/lokCount@2x.png"
+                                                   << "" << QSize(76, 44);
+    QTest::newRow("back, twice the pixels") << "images/backArrow@2x.png"
+                                            << "" << QSize(200, 80);
+    QTest::newRow("more, twice the pixels") << "images/more@2x.png"
+                                            << "" << QSize(200, 80);
     QTest::newRow("Lok.ico, 16 px frame first") << "Lok.ico"
                                                 << "" << QSize(16, 16);
 }
@@ -223,11 +250,14 @@ void tst_Artwork::generatorWritesNothingElse()
         written.append(QDir(m_work->path()).relativeFilePath(it.next()));
     written.sort();
     QCOMPARE(written,
-        QStringList({ "Lok.ico", "images/Bearbeiten-Button.png", "images/Loeschen-Button.png", "images/backArrow.png",
-            "images/leftArrow.png", "images/lokCount.png", "images/more.png", "images/rightArrow.png",
-            "resources/images/BGround.png", "resources/images/Lok.png", "resources/images/User.png",
-            "resources/images/bestand.png", "resources/images/br-gruppe.png", "resources/images/exit.png",
-            "resources/images/fototag.png", "resources/images/gruppe.png", "resources/images/nummer-suchen.png" }));
+        QStringList({ "Lok.ico", "images/Bearbeiten-Button.png", "images/Bearbeiten-Button@2x.png",
+            "images/Loeschen-Button.png", "images/Loeschen-Button@2x.png", "images/backArrow.png",
+            "images/backArrow@2x.png", "images/leftArrow.png", "images/leftArrow@2x.png", "images/lokCount.png",
+            "images/lokCount@2x.png", "images/more.png", "images/more@2x.png", "images/rightArrow.png",
+            "images/rightArrow@2x.png", "resources/images/BGround.png", "resources/images/Lok.png",
+            "resources/images/User.png", "resources/images/bestand.png", "resources/images/br-gruppe.png",
+            "resources/images/exit.png", "resources/images/fototag.png", "resources/images/gruppe.png",
+            "resources/images/nummer-suchen.png" }));
 }
 
 // The window icon is decoded at every start; unfiltered rows decode in half
@@ -247,6 +277,34 @@ void tst_Artwork::pngRowsAreUnfiltered()
         }
     }
     QVERIFY2(checked > 0, "the generator wrote no PNG");
+}
+
+void tst_Artwork::twinsAreTheDrawingInFinerDetail_data()
+{
+    QTest::addColumn<QString>("stem");
+    for (const char* stem :
+        { "Bearbeiten-Button", "Loeschen-Button", "leftArrow", "rightArrow", "lokCount", "backArrow", "more" })
+        QTest::newRow(stem) << QString(stem);
+}
+
+// A high-density screen shows the twin in place of the image: reduced to
+// the image's pixels it is the same picture (another button's is off by 25
+// levels and more), yet it holds detail that the image enlarged, which would
+// be off by nothing, lacks.
+void tst_Artwork::twinsAreTheDrawingInFinerDetail()
+{
+    QFETCH(QString, stem);
+    const QImage image(SourceDir + "/images/" + stem + ".png");
+    const QImage twin(SourceDir + "/images/" + stem + "@2x.png");
+    QCOMPARE(twin.size(), image.size() * 2);
+    const double reduced = TestSupport::meanDifference(
+        onWhite(twin.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)), onWhite(image));
+    QVERIFY2(reduced < 10, qPrintable(QString("%1 off the image").arg(reduced)));
+    for (const Qt::TransformationMode mode : { Qt::FastTransformation, Qt::SmoothTransformation }) {
+        const double enlarged = TestSupport::meanDifference(
+            onWhite(twin), onWhite(image.scaled(twin.size(), Qt::IgnoreAspectRatio, mode)));
+        QVERIFY2(enlarged > 1.5, qPrintable(QString("%1 off the enlarged image").arg(enlarged)));
+    }
 }
 
 // Docks and menus draw the icon on dark panels too: outside the rounded tile

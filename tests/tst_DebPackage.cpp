@@ -13,6 +13,7 @@ private slots:
     void initTestCase();
     void metainfoValidates();
     void usesTheSystemsPlugins();
+    void shipsEveryRunTimeImage();
     void lintianFindsNothing();
     void runsFromThePackage();
 
@@ -64,6 +65,19 @@ void tst_DebPackage::metainfoValidates()
     const QImage icon(m_root.filePath("usr/share/icons/hicolor/256x256/apps/ravo-app.png"));
     QCOMPARE(icon.size(), QSize(256, 256));
     QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+}
+
+// The buttons' images, their twins for high-density screens among them,
+// as they are committed.
+void tst_DebPackage::shipsEveryRunTimeImage()
+{
+    const QDir committed(QString(RAVO_SOURCE_DIR) + "/images");
+    const QStringList names = committed.entryList(QDir::Files);
+    QVERIFY(names.contains("more@2x.png"));
+    for (const QString& name : names)
+        QVERIFY2(TestSupport::readFile(m_root.filePath("usr/share/ravo-app/images/" + name))
+                == TestSupport::readFile(committed.filePath(name)),
+            qPrintable(name));
 }
 
 // No copies of Qt's plugins, so no pin to one Qt build; the packages that

@@ -62,21 +62,6 @@ QStringList itemPlaces()
     return places;
 }
 
-// The mean difference of the channels of two images of one size.
-double meanDifference(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int col = 0; col < x.width(); ++col) {
-            const QRgb p = x.pixel(col, row);
-            const QRgb q = y.pixel(col, row);
-            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * x.width() * x.height());
-}
-
 }
 
 class tst_HighDensity : public QObject {
@@ -90,8 +75,9 @@ private slots:
     void itemsStandWhereTheyStandAtScaleOne();
     void groupPicturesAtTheScreensPixels_data();
     void groupPicturesAtTheScreensPixels();
-    void buttonsKeepTheirFilesPixels_data();
-    void buttonsKeepTheirFilesPixels();
+    void buttonsFromTheirTwins_data();
+    void buttonsFromTheirTwins();
+    void buttonWithoutTwin();
 
 private:
     std::unique_ptr<SceneWorkspace<RecordingPrompt>> m_workspace;
@@ -129,8 +115,8 @@ void tst_HighDensity::tilePhotoHasTheCopysDetail()
     const QImage copy = QImageReader(photo->imagePath()).read();
     const QImage enlarged = copy.scaled(CopySize / 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                                 .scaled(CopySize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const double sharp = meanDifference(shown, copy);
-    const double blurred = meanDifference(enlarged, copy);
+    const double sharp = TestSupport::meanDifference(shown, copy);
+    const double blurred = TestSupport::meanDifference(enlarged, copy);
     QVERIFY2(sharp < 1.0, qPrintable(QString("%1 off the copy").arg(sharp)));
     QVERIFY2(blurred > 20 * (sharp + 1), qPrintable(QString("%1 against %2").arg(blurred).arg(sharp)));
 }
@@ -179,26 +165,52 @@ void tst_HighDensity::groupPicturesAtTheScreensPixels()
     QCOMPARE(icon.deviceIndependentSize(), picture.width() >= picture.height() ? QSizeF(120, 80) : QSizeF(60, 120));
 }
 
-// The buttons' files hold their logical size only: they are never
-// enlarged, and stand as large as at scale 1.
-void tst_HighDensity::buttonsKeepTheirFilesPixels_data()
+// Every button is read from its twin of twice the pixels and keeps them,
+// standing as large as at scale 1; the badge's number is a text item of its
+// own, which the view draws at the screen's pixels anyway.
+void tst_HighDensity::buttonsFromTheirTwins_data()
 {
     QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("edit") << int(EditButton) << QSize(25, 25);
-    QTest::newRow("delete") << int(DeleteButton) << QSize(25, 25);
-    QTest::newRow("count badge") << int(CountBadge) << QSize(38, 22);
+    QTest::newRow("edit") << int(EditButton) << "Bearbeiten-Button" << QSize(25, 25);
+    QTest::newRow("delete") << int(DeleteButton) << "Loeschen-Button" << QSize(25, 25);
+    QTest::newRow("left arrow") << int(LeftArrow) << "leftArrow" << QSize(20, 100);
+    QTest::newRow("right arrow") << int(RightArrow) << "rightArrow" << QSize(20, 100);
+    QTest::newRow("count badge") << int(CountBadge) << "lokCount" << QSize(38, 22);
+    QTest::newRow("back") << int(BackButton) << "backArrow" << QSize(100, 40);
+    QTest::newRow("more") << int(MoreButton) << "more" << QSize(100, 40);
 }
 
-void tst_HighDensity::buttonsKeepTheirFilesPixels()
+void tst_HighDensity::buttonsFromTheirTwins()
 {
     QFETCH(int, kind);
+    QFETCH(QString, file);
     QFETCH(QSize, size);
-    showListing();
-    Picture* button = picturesOf(currentScene(), kind).value(0);
-    QVERIFY(button);
-    QCOMPARE(button->shownRect().size(), size);
-    QCOMPARE(button->picture().size(), size);
+    const Picture button(kind);
+    const QString twin = "./images/" + file + "@2x.png";
+    QCOMPARE(button.imagePath(), twin);
+    QCOMPARE(button.shownRect().size(), size);
+    QCOMPARE(button.picture().size(), size * 2);
+    QCOMPARE(button.picture().devicePixelRatio(), 2.0);
+    QCOMPARE(button.picture().toImage().convertToFormat(QImage::Format_ARGB32),
+        QImage(twin).convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(button.boundingRect(), QRectF(-4, 0, size.width() + 8, size.height()));
+}
+
+// A twin that is missing or does not decode gives way to the plain file, as
+// at scale 1.
+void tst_HighDensity::buttonWithoutTwin()
+{
+    QVERIFY(QFile::remove("images/more@2x.png"));
+    TestSupport::writeFile("images/Bearbeiten-Button@2x.png", "no picture here");
+    for (const auto& [kind, file] :
+        { std::pair(MoreButton, "more.png"), std::pair(EditButton, "Bearbeiten-Button.png") }) {
+        const Picture button(kind);
+        QCOMPARE(button.imagePath(), QString("./images/") + file);
+        QCOMPARE(button.picture().devicePixelRatio(), 1.0);
+        QCOMPARE(button.picture().size(), QImage(button.imagePath()).size());
+    }
 }
 
 // Without the argument a test run at scale 2; with it, the item places of

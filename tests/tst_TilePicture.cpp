@@ -68,20 +68,6 @@ QImage checkerboard(const QSize& size, int square)
     return image;
 }
 
-double meanDifference(const QImage& a, const QImage& b)
-{
-    const QImage left = a.convertToFormat(QImage::Format_RGB32);
-    const QImage right = b.convertToFormat(QImage::Format_RGB32);
-    double sum = 0;
-    for (int y = 0; y < left.height(); ++y)
-        for (int x = 0; x < left.width(); ++x) {
-            const QRgb p = left.pixel(x, y);
-            const QRgb q = right.pixel(x, y);
-            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * left.width() * left.height());
-}
-
 QList<Picture*> picturesOfKind(QGraphicsScene& scene, bool photos)
 {
     QList<Picture*> found;
@@ -384,7 +370,7 @@ void tst_TilePicture::shownPixels()
     const QImage expected
         = QImageReader(copyPath(0)).read().scaled(shownSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QCOMPARE(shown.size(), expected.size());
-    const double difference = meanDifference(shown, expected);
+    const double difference = TestSupport::meanDifference(shown, expected);
     QVERIFY2(difference <= tolerance, qPrintable(QString("mean difference %1").arg(difference)));
 }
 

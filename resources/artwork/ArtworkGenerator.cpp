@@ -530,14 +530,13 @@ QImage backgroundColourIcon()
 }
 
 // ---------------------------------------------------------------------------
-// Loose images the program loads at run time.
+// Loose images the program loads at run time. Each is drawn on its grid of
+// logical pixels by a painter that the caller has scaled, so that the twin of
+// twice the pixels for high-density screens is the same drawing in finer detail.
 
-QImage editButton()
+void drawEditButton(QPainter& p, const QSize& size)
 {
-    QImage image = transparentCanvas(25, 25);
-    QPainter p(&image);
-    prepare(p);
-    drawButtonFace(p, image.size(), 4);
+    drawButtonFace(p, size, 4);
 
     // Drawn along the x axis, tip at the origin, then turned to point down left.
     p.translate(5.5, 19.5);
@@ -557,15 +556,11 @@ QImage editButton()
     p.setBrush(Colors::navy);
     const QPointF lead[] = { { 0, 0 }, { 1.8, -0.95 }, { 1.8, 0.95 } };
     p.drawPolygon(lead, 3);
-    return image;
 }
 
-QImage deleteButton()
+void drawDeleteButton(QPainter& p, const QSize& size)
 {
-    QImage image = transparentCanvas(25, 25);
-    QPainter p(&image);
-    prepare(p);
-    drawButtonFace(p, image.size(), 4);
+    drawButtonFace(p, size, 4);
 
     p.setPen(Qt::NoPen);
     p.setBrush(Colors::navy);
@@ -578,24 +573,19 @@ QImage deleteButton()
     p.setBrush(QColor(214, 222, 246));
     for (qreal x : { 9.0, 12.0, 15.0 })
         p.drawRect(QRectF(x, 11, 1, 8));
-    return image;
 }
 
 enum class Direction { Left, Right };
 
-QImage pagingArrow(Direction direction)
+void drawPagingArrow(QPainter& p, const QSize& size, Direction direction)
 {
-    QImage image = transparentCanvas(20, 100);
-    QPainter p(&image);
-    prepare(p);
-    const QRectF outline(0.5, 0.5, 19, 99);
+    const QRectF outline(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
     p.setPen(QPen(QColor(146, 154, 174, 200), 1.0));
     p.setBrush(QColor(255, 255, 255, 170));
     p.drawRoundedRect(outline, 6, 6);
 
     const bool left = direction == Direction::Left;
     drawChevron(p, QPointF(left ? 6 : 14, 50), left ? 8 : -8, 24, roundPen(Colors::navy, 3.0));
-    return image;
 }
 
 // The badge is shaped like a locomotive body: a sloped cab nose with its
@@ -632,11 +622,8 @@ void drawBadgeCab(QPainter& p)
     p.drawEllipse(QPointF(3.5, 15), 1.5, 1.5);
 }
 
-QImage countBadge()
+void drawCountBadge(QPainter& p, const QSize&)
 {
-    QImage image = transparentCanvas(38, 22);
-    QPainter p(&image);
-    prepare(p);
     const QPainterPath outline = badgeOutline();
     p.setPen(Qt::NoPen);
     p.setBrush(Colors::badge);
@@ -651,7 +638,6 @@ QImage countBadge()
     p.setPen(QPen(Colors::navy, 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawPath(outline);
-    return image;
 }
 
 QFont buttonFont()
@@ -664,12 +650,9 @@ QFont buttonFont()
 }
 
 // A page button: the arrow sits in a dark disc at the side it points to.
-QImage pageButton(const QString& label, Direction direction)
+void drawPageButton(QPainter& p, const QSize& size, const QString& label, Direction direction)
 {
-    QImage image = transparentCanvas(100, 40);
-    QPainter p(&image);
-    prepare(p);
-    drawButtonFace(p, image.size(), 8);
+    drawButtonFace(p, size, 8);
 
     const bool left = direction == Direction::Left;
     const QPointF centre(left ? 19 : 81, 20);
@@ -682,24 +665,50 @@ QImage pageButton(const QString& label, Direction direction)
     p.setPen(Colors::navy);
     p.setFont(buttonFont());
     p.drawText(QRectF(left ? 32 : 4, 0, 64, 40), Qt::AlignCenter, label);
-    return image;
 }
 
-QImage backButton()
+void drawBackButton(QPainter& p, const QSize& size)
 {
-    return pageButton(QStringLiteral("zur\u00fcck"), Direction::Left);
+    drawPageButton(p, size, QStringLiteral("zur\u00fcck"), Direction::Left);
 }
-QImage moreButton()
+void drawMoreButton(QPainter& p, const QSize& size)
 {
-    return pageButton(QStringLiteral("mehr"), Direction::Right);
+    drawPageButton(p, size, QStringLiteral("mehr"), Direction::Right);
 }
-QImage leftArrow()
+void drawLeftArrow(QPainter& p, const QSize& size)
 {
-    return pagingArrow(Direction::Left);
+    drawPagingArrow(p, size, Direction::Left);
 }
-QImage rightArrow()
+void drawRightArrow(QPainter& p, const QSize& size)
 {
-    return pagingArrow(Direction::Right);
+    drawPagingArrow(p, size, Direction::Right);
+}
+
+struct LooseImage {
+    // The file's path without ".png"; the twin adds "@2x".
+    const char* stem;
+    QSize size;
+    void (*draw)(QPainter&, const QSize&);
+};
+
+const LooseImage kLooseImages[] = {
+    { "images/Bearbeiten-Button", QSize(25, 25), drawEditButton },
+    { "images/Loeschen-Button", QSize(25, 25), drawDeleteButton },
+    { "images/leftArrow", QSize(20, 100), drawLeftArrow },
+    { "images/rightArrow", QSize(20, 100), drawRightArrow },
+    { "images/lokCount", QSize(38, 22), drawCountBadge },
+    { "images/backArrow", QSize(100, 40), drawBackButton },
+    { "images/more", QSize(100, 40), drawMoreButton },
+};
+
+QImage looseImage(const LooseImage& loose, int scale)
+{
+    QImage image = transparentCanvas(loose.size.width() * scale, loose.size.height() * scale);
+    QPainter p(&image);
+    prepare(p);
+    p.scale(scale, scale);
+    loose.draw(p, loose.size);
+    return image;
 }
 
 // ---------------------------------------------------------------------------
@@ -828,13 +837,6 @@ const Artwork kArtwork[] = {
     { "resources/images/BGround.png", backgroundColourIcon },
     { "resources/images/gruppe.png", groupPicture },
     { "resources/images/bestand.png", fleetIcon },
-    { "images/Bearbeiten-Button.png", editButton },
-    { "images/Loeschen-Button.png", deleteButton },
-    { "images/leftArrow.png", leftArrow },
-    { "images/rightArrow.png", rightArrow },
-    { "images/lokCount.png", countBadge },
-    { "images/backArrow.png", backButton },
-    { "images/more.png", moreButton },
 };
 
 bool makeParentDirectory(const QString& path)
@@ -856,7 +858,13 @@ bool saveFile(const QString& path, const QByteArray& bytes)
 
 bool savePng(const QImage& image, const QString& path)
 {
-    return saveFile(path, pngFile(image));
+    return makeParentDirectory(path) && saveFile(path, pngFile(image));
+}
+
+bool saveLooseImage(const QDir& root, const LooseImage& loose)
+{
+    const QString stem = root.filePath(QString::fromLatin1(loose.stem));
+    return savePng(looseImage(loose, 1), stem + ".png") && savePng(looseImage(loose, 2), stem + "@2x.png");
 }
 
 bool saveIcon(const QString& path)
@@ -870,7 +878,11 @@ bool writeAll(const QDir& root)
 {
     for (const Artwork& artwork : kArtwork) {
         const QString path = root.filePath(QString::fromLatin1(artwork.path));
-        if (!makeParentDirectory(path) || !savePng(artwork.draw(), path))
+        if (!savePng(artwork.draw(), path))
+            return false;
+    }
+    for (const LooseImage& loose : kLooseImages) {
+        if (!saveLooseImage(root, loose))
             return false;
     }
     return saveIcon(root.filePath(QStringLiteral("Lok.ico")));

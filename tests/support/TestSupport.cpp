@@ -113,6 +113,20 @@ void installRuntimeFiles()
     QFile::copy(QString(RAVO_SOURCE_DIR) + "/Lok.ico", "Lok.ico");
 }
 
+double meanDifference(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_RGB32);
+    const QImage right = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * left.width() * left.height());
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);

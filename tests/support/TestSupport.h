@@ -50,6 +50,9 @@ void installRuntimeFiles();
 
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
+// The mean difference of the colour channels of two images of one size,
+// as opaque pixels.
+double meanDifference(const QImage& a, const QImage& b);
 // Bytes that are no image and no database, the same for a given seed.
 QByteArray randomBytes(int size, quint32 seed = 7);
 

@@ -48,7 +48,7 @@ const ButtonImage& buttonImage(int kind)
 
 // A page holds hundreds of buttons of a few kinds: each image file is read
 // and scaled once, and again only when the file changes.
-QImage loadButtonFile(const QString& path, const QSize& size)
+QImage loadButtonFile(const QString& path, const QSize& size, double ratio)
 {
     struct Loaded {
         QDateTime modified;
@@ -57,7 +57,6 @@ QImage loadButtonFile(const QString& path, const QSize& size)
         QImage image;
     };
     static QHash<QString, Loaded> loaded;
-    const double ratio = ScreenRatio::current();
 
     const QFileInfo file(path);
     if (!file.exists())
@@ -72,15 +71,30 @@ QImage loadButtonFile(const QString& path, const QSize& size)
     return known->image;
 }
 
-// The first place of the button's file that decodes, and its image; the
-// first place and a null pixmap when none does.
+// The files to try for a button, place by place. Above a ratio of 1 the twin
+// of twice the pixels ("more@2x.png" beside "more.png") comes first at each
+// place, so that a button the user replaced keeps its own file.
+QStringList buttonFiles(const QStringList& places, double ratio)
+{
+    QStringList files;
+    for (const QString& place : places) {
+        if (ratio > 1)
+            files.append(place.chopped(4) + "@2x.png");
+        files.append(place);
+    }
+    return files;
+}
+
+// The first of the button's files that decodes, and its image; the first
+// place and a null pixmap when none does.
 std::pair<QString, QPixmap> loadButton(const ButtonImage& button)
 {
+    const double ratio = ScreenRatio::current();
     const QStringList places = RuntimeFiles().places(QString::fromLatin1(button.name));
-    for (const QString& place : places) {
-        const QImage image = loadButtonFile(place, button.size);
+    for (const QString& file : buttonFiles(places, ratio)) {
+        const QImage image = loadButtonFile(file, button.size, ratio);
         if (!image.isNull())
-            return { place, QPixmap::fromImage(image) };
+            return { file, QPixmap::fromImage(image) };
     }
     return { places.constFirst(), QPixmap() };
 }

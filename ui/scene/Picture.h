@@ -49,7 +49,8 @@ public:
     int type() const override { return Type; }
 
     // A button: the kind's image from ./images or the installed images
-    // (RuntimeFiles), scaled to the kind's size.
+    // (RuntimeFiles), scaled to the kind's size; on a high-density screen
+    // from the image's twin of twice the pixels where there is one.
     explicit Picture(int kind);
     // A photo: the program's copy at imagePath, the user's file at sourcePath.
     Picture(const QPixmap& pixmap, const QString& imagePath, const QString& sourcePath);
