@@ -10,7 +10,9 @@
 #include "care/CsvExport.h"
 #include "care/HtmlExport.h"
 #include "care/OriginalRelink.h"
+#include "care/StatisticsReport.h"
 #include "storage/CollectionLock.h"
+#include "storage/CollectionStatistics.h"
 #include "storage/Database.h"
 
 #include <QCommandLineParser>
@@ -38,7 +40,7 @@ QTextStream& err()
 
 struct Options {
     QCommandLineOption check { "check", QObject::tr("Prüft die Sammlung und ändert nichts.") };
-    QCommandLineOption json { "json", QObject::tr("Mit --check: der Bericht als ein JSON-Objekt.") };
+    QCommandLineOption json { "json", QObject::tr("Mit --check oder --stats: der Bericht als ein JSON-Objekt.") };
     QCommandLineOption repair { "repair",
         QObject::tr("Behebt, was ohne Verlust zu beheben ist: fehlende Kopien aus dem Original, Kopien ohne "
                     "Bild-Eintrag nach Data/Pictures/Verwaist, Einstellungen ausserhalb des Bereichs.") };
@@ -53,12 +55,14 @@ struct Options {
         QObject::tr("DATEI") };
     QCommandLineOption exportHtml { "export-html",
         QObject::tr("Schreibt eine Galerie aus statischen HTML-Seiten in den Ordner."), QObject::tr("ORDNER") };
+    QCommandLineOption stats { "stats",
+        QObject::tr("Zeigt die Zahlen der Statistik: Sichtungen und Bilder je Jahr, Orte, Gruppen.") };
     QCommandLineOption help { QStringList { "?", "h", "help" }, QObject::tr("Zeigt diese Hilfe.") };
     QCommandLineOption version { QStringList { "v", "version" }, QObject::tr("Zeigt die Version.") };
 
     QList<const QCommandLineOption*> actions() const
     {
-        return { &check, &repair, &backup, &relink, &exportCsv, &exportHtml };
+        return { &check, &repair, &backup, &relink, &exportCsv, &exportHtml, &stats };
     }
     QList<const QCommandLineOption*> all() const
     {
@@ -282,6 +286,22 @@ int runHtml(const QString& dir)
     return Success;
 }
 
+int runStats(bool json)
+{
+    if (!openCollection(true))
+        return Problems;
+    const CollectionStatistics statistics = CollectionStatistics::read(0);
+    if (!statistics.error.isEmpty()) {
+        err() << QObject::tr("Fehler: die Datenbank verweigert das Lesen: %1").arg(statistics.error) << '\n';
+        return Problems;
+    }
+    if (json)
+        out() << QString::fromUtf8(StatisticsReport::json(statistics));
+    else
+        out() << StatisticsReport::text(statistics);
+    return Success;
+}
+
 int dispatch(const QCommandLineParser& parser, const Options& options)
 {
     if (parser.isSet(options.help)) {
@@ -300,9 +320,9 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         actions += parser.isSet(*action);
     if (actions != 1)
         return usage(QObject::tr("Bitte genau eine der Optionen --check, --repair, --backup, --relink, "
-                                 "--export-csv, --export-html angeben."));
-    if (parser.isSet(options.json) && !parser.isSet(options.check))
-        return usage(QObject::tr("--json gilt nur mit --check."));
+                                 "--export-csv, --export-html, --stats angeben."));
+    if (parser.isSet(options.json) && !parser.isSet(options.check) && !parser.isSet(options.stats))
+        return usage(QObject::tr("--json gilt nur mit --check oder --stats."));
     if (parser.isSet(options.apply) && !parser.isSet(options.relink))
         return usage(QObject::tr("--apply gilt nur mit --relink."));
     if (parser.isSet(options.relink)) {
@@ -314,6 +334,8 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         return runCheck(parser.isSet(options.json));
     if (parser.isSet(options.repair))
         return runRepair();
+    if (parser.isSet(options.stats))
+        return runStats(parser.isSet(options.json));
     if (parser.isSet(options.backup))
         return runBackup(parser.value(options.backup));
     if (parser.isSet(options.exportCsv))
@@ -349,6 +371,7 @@ int run(int argc, char** argv)
     parser.addOption(options.apply);
     parser.addOption(options.exportCsv);
     parser.addOption(options.exportHtml);
+    parser.addOption(options.stats);
     parser.addOption(options.help);
     parser.addOption(options.version);
     // The window's own toolkit arguments (-platform offscreen) may stand

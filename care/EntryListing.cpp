@@ -1,5 +1,7 @@
 #include "care/EntryListing.h"
 
+#include "storage/SeenDate.h"
+
 #include <QHash>
 #include <QSqlQuery>
 
@@ -13,22 +15,17 @@ const char* SelectPictures = "SELECT id, locpictureid, pictAuxPath, pictOrigPath
 const char* SelectGroups = "SELECT id, name, pictPath FROM locomotive ORDER BY name, id";
 const char* SelectSeries = "SELECT id, locid, modelname FROM loc_model ORDER BY modelname, id";
 
-QDate dateOf(const QString& text)
-{
-    return text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
-}
-
 }
 
 QString ListedEntry::dateText() const
 {
-    const QDate seen = dateOf(date);
+    const QDate seen = SeenDate::parsed(date);
     return seen.isValid() ? seen.toString("yyyy-MM-dd") : date;
 }
 
 QString ListedEntry::germanDate() const
 {
-    const QDate seen = dateOf(date);
+    const QDate seen = SeenDate::parsed(date);
     return seen.isValid() ? seen.toString("dd.MM.yyyy") : date;
 }
 

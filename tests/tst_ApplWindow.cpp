@@ -218,9 +218,10 @@ void tst_ApplWindow::toolBarsAndColourMenu()
 {
     m_window = std::make_unique<ApplWindow>();
     const QList<QToolBar*> bars = m_window->findChildren<QToolBar*>();
-    QCOMPARE(bars.size(), 2);
+    QCOMPARE(bars.size(), 3);
     QCOMPARE(bars.at(0)->windowTitle(), QString("Exit"));
     QCOMPARE(bars.at(1)->windowTitle(), QString("Hintergrund"));
+    QCOMPARE(bars.at(2)->windowTitle(), QString("Sammlung"));
 
     QStringList exitBar;
     for (QAction* action : bars.at(0)->actions())

@@ -170,6 +170,8 @@ void tst_Artwork::generatorDrawsTheCommittedImages_data()
                               << ":/images/exit.png" << QSize(32, 32);
     QTest::newRow("BGround.png") << "resources/images/BGround.png"
                                  << ":/images/BGround.png" << QSize(100, 67);
+    QTest::newRow("statistics.png") << "resources/images/statistics.png"
+                                    << ":/images/statistics.png" << QSize(32, 32);
     QTest::newRow("edit") << "images/Bearbeiten-Button.png"
                           << "" << QSize(25, 25);
     QTest::newRow("delete") << "images/Loeschen-Button.png"

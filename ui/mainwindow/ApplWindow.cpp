@@ -6,6 +6,7 @@
 #include "storage/LocDataManager.h"
 #include "ui/dialogs/LocGroupForm.h"
 #include "ui/dialogs/LocPictureForm.h"
+#include "ui/dialogs/StatisticsDialog.h"
 #include "ui/scene/PictureScene.h"
 #include "ui/scene/PictureScrollList.h"
 #include "ui/scene/SceneNavigator.h"
@@ -147,6 +148,22 @@ void ApplWindow::createToolBar()
     m_toolBar->addSeparator();
     m_toolBar->addAction(m_infoAction);
     m_toolBar->addSeparator();
+    createCollectionToolBar();
+}
+
+void ApplWindow::createCollectionToolBar()
+{
+    QToolBar* toolBar = addToolBar(tr("Sammlung"));
+    addStatisticsAction(toolBar);
+}
+
+void ApplWindow::addStatisticsAction(QToolBar* toolBar)
+{
+    auto* action = new QAction(QIcon(":/images/statistics.png"), tr("Statistik"), this);
+    action->setShortcut(QKeySequence(tr("Ctrl+T")));
+    action->setToolTip(tr("Statistik: Sichtungen und Bilder je Jahr, Orte und Gruppen (Strg+T)"));
+    connect(action, &QAction::triggered, this, &ApplWindow::showStatistics);
+    toolBar->addAction(action);
 }
 
 QMenu* ApplWindow::createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor)
@@ -319,4 +336,17 @@ void ApplWindow::locGroup()
 {
     LocGroupForm form(m_groupList, nullptr);
     form.exec();
+}
+
+// A number chosen in the statistics shows as its count badge shows it; back
+// from there, the listing is where it was.
+void ApplWindow::showStatistics()
+{
+    StatisticsDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.chosenNumber())
+        return;
+    PictureScene* scene = m_navigator->current();
+    if (scene->level() == 0)
+        scene->setSavedPosition(m_graphicsView->mapToScene(m_graphicsView->viewport()->rect().center()));
+    m_navigator->showNumber(dialog.chosenNumber()->entryId, dialog.chosenNumber()->number, m_graphicsView);
 }

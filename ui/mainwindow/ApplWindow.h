@@ -37,10 +37,13 @@ public slots:
     void backgroundButtonTriggered();
     void aboutApplication();
     void locGroup();
+    void showStatistics();
 
 private:
     void createActions();
     void createToolBar();
+    void createCollectionToolBar();
+    void addStatisticsAction(QToolBar* toolBar);
     QMenu* createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor);
     void createSceneFonts(QFuture<QList<SceneFont>> madeAhead);
     static QIcon colorIcon(const QColor& color);
