@@ -51,6 +51,14 @@ void addAxes(QChart* chart, QAbstractBarSeries* series, const QStringList& categ
     chart->addSeries(series);
     auto* categoryAxis = new QBarCategoryAxis;
     categoryAxis->append(categories);
+    // Small and, below upright bars, turned: two decades of years or
+    // sixteen places still show in full.
+    QFont font = categoryAxis->labelsFont();
+    font.setPointSize(8);
+    categoryAxis->setLabelsFont(font);
+    categoryAxis->setTruncateLabels(false);
+    if (!horizontal)
+        categoryAxis->setLabelsAngle(-90);
     auto* valueAxis = new QValueAxis;
     valueAxis->setRange(0, qMax(1, top));
     valueAxis->setLabelFormat("%d");

@@ -32,13 +32,13 @@ StatisticsDialog::StatisticsDialog(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(createGroupRow());
-    layout->addWidget(createCharts(), 3);
+    layout->addWidget(createCharts(), 4);
     layout->addWidget(m_caption);
     layout->addWidget(m_table, 1);
     layout->addWidget(buttons);
     fillGroups();
     showFigures();
-    resize(1200, 900);
+    resize(1200, 960);
 }
 
 QWidget* StatisticsDialog::createGroupRow()
@@ -66,6 +66,9 @@ QWidget* StatisticsDialog::createCharts()
         view->setMinimumSize(400, 250);
         m_views << view;
     }
+    // Sixteen places are named along their axis: the lower row is taller.
+    for (int i = 2; i < 4; ++i)
+        m_views.at(i)->setMinimumHeight(400);
     m_undated = new QLabel;
     grid->addWidget(m_views.at(0), 0, 0);
     grid->addWidget(m_undated, 1, 0);
