@@ -222,7 +222,7 @@ void tst_Artwork::generatorWritesNothingElse()
         QStringList({ "Lok.ico", "images/Bearbeiten-Button.png", "images/Loeschen-Button.png", "images/backArrow.png",
             "images/leftArrow.png", "images/lokCount.png", "images/more.png", "images/rightArrow.png",
             "resources/images/BGround.png", "resources/images/Lok.png", "resources/images/User.png",
-            "resources/images/br-gruppe.png", "resources/images/exit.png" }));
+            "resources/images/br-gruppe.png", "resources/images/exit.png", "resources/images/statistics.png" }));
 }
 
 // The window icon is decoded at every start; unfiltered rows decode in half
