@@ -2,8 +2,10 @@
 BUILD     ?= build
 ASAN      ?= build-asan
 JOBS      ?= $(shell nproc)
-BUILD_PKG := cmake make g++ qt6-base-dev libqt6sql6-sqlite libsqlite3-dev libfontconfig-dev fonts-liberation2 \
-             pkg-config libexiv2-dev
+# The statistics draw with Qt Charts, whose CMake package asks for the
+# OpenGL module's without depending on the package that holds it.
+BUILD_PKG := cmake make g++ qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev \
+             libfontconfig-dev fonts-liberation2 pkg-config libexiv2-dev
 # The crash test traces SQLite's statements; the storage tests hold a lock
 # with the sqlite3 shell.
 TEST_PKG  := libsqlite3-dev sqlite3

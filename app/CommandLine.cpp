@@ -14,7 +14,7 @@ namespace {
 struct Options {
     QCommandLineOption check { "check", QObject::tr("Prüft die Sammlung und ändert nichts.") };
     QCommandLineOption json { "json",
-        QObject::tr("Mit --check, --find oder --fleet: der Bericht als ein JSON-Objekt.") };
+        QObject::tr("Mit --check, --find, --fleet oder --stats: der Bericht als ein JSON-Objekt.") };
     QCommandLineOption repair { "repair",
         QObject::tr("Behebt, was ohne Verlust zu beheben ist: fehlende Kopien aus dem Original, Kopien ohne "
                     "Bild-Eintrag nach Data/Pictures/Verwaist, Einstellungen ausserhalb des Bereichs.") };
@@ -46,6 +46,8 @@ struct Options {
         QObject::tr("Sucht die Lok mit der Nummer TEXT (Anfang der Nummer, Leer- und Satzzeichen zählen nicht; "
                     "* und ? als Platzhalter). Status 0: gefunden, 1: nichts gefunden."),
         QObject::tr("TEXT") };
+    QCommandLineOption stats { "stats",
+        QObject::tr("Zeigt die Zahlen der Statistik: Sichtungen und Bilder je Jahr, Orte, Gruppen.") };
     QCommandLineOption fleet { "fleet",
         QObject::tr("Zeigt je Baureihe mit Bestand, wie viele Nummern gesehen und fotografiert sind, und welche "
                     "fehlen.") };
@@ -54,7 +56,7 @@ struct Options {
 
     QList<const QCommandLineOption*> actions() const
     {
-        return { &check, &repair, &backup, &restore, &relink, &exportCsv, &importCsv, &exportHtml, &find, &fleet };
+        return { &check, &repair, &backup, &restore, &relink, &exportCsv, &importCsv, &exportHtml, &find, &fleet, &stats };
     }
     QList<const QCommandLineOption*> all() const
     {
@@ -148,10 +150,10 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         actions += parser.isSet(*action);
     if (actions != 1)
         return usage(QObject::tr("Bitte genau eine der Optionen --check, --repair, --backup, --restore, --relink, "
-                                 "--export-csv, --import-csv, --export-html, --find, --fleet angeben."));
+                                 "--export-csv, --import-csv, --export-html, --find, --fleet, --stats angeben."));
     if (parser.isSet(options.json) && !parser.isSet(options.check) && !parser.isSet(options.find)
-        && !parser.isSet(options.fleet))
-        return usage(QObject::tr("--json gilt nur mit --check, --find oder --fleet."));
+        && !parser.isSet(options.fleet) && !parser.isSet(options.stats))
+        return usage(QObject::tr("--json gilt nur mit --check, --find, --fleet oder --stats."));
     if (parser.isSet(options.apply) && !parser.isSet(options.relink) && !parser.isSet(options.importCsv))
         return usage(QObject::tr("--apply gilt nur mit --relink oder --import-csv."));
     if (parser.isSet(options.separator) && !parser.isSet(options.exportCsv))
@@ -180,6 +182,8 @@ int dispatch(const QCommandLineParser& parser, const Options& options)
         return CareJobs::find(parser.value(options.find), parser.isSet(options.json));
     if (parser.isSet(options.fleet))
         return CareJobs::fleet(parser.isSet(options.json));
+    if (parser.isSet(options.stats))
+        return CareJobs::stats(parser.isSet(options.json));
     return CareJobs::exportHtml(parser.value(options.exportHtml));
 }
 
@@ -216,6 +220,7 @@ int run(int argc, char** argv)
     parser.addOption(options.exportHtml);
     parser.addOption(options.find);
     parser.addOption(options.fleet);
+    parser.addOption(options.stats);
     parser.addOption(options.help);
     parser.addOption(options.version);
     // The window's own toolkit arguments (-platform offscreen) may stand

@@ -14,7 +14,9 @@
 #include "care/OriginalRelink.h"
 #include "care/RestoreAdvice.h"
 #include "care/SessionSnapshot.h"
+#include "care/StatisticsReport.h"
 #include "storage/CollectionLock.h"
+#include "storage/CollectionStatistics.h"
 #include "storage/Database.h"
 
 #include <QDir>
@@ -301,6 +303,19 @@ int fleet(bool json)
         return Problems;
     }
     out() << (json ? QString::fromUtf8(FleetReport::json(overview)) : FleetReport::text(overview));
+    return Success;
+}
+
+int stats(bool json)
+{
+    if (!openCollection(true))
+        return Problems;
+    const CollectionStatistics statistics = CollectionStatistics::read(0);
+    if (!statistics.error.isEmpty()) {
+        err() << QObject::tr("Fehler: die Datenbank verweigert das Lesen: %1").arg(statistics.error) << '\n';
+        return Problems;
+    }
+    out() << (json ? QString::fromUtf8(StatisticsReport::json(statistics)) : StatisticsReport::text(statistics));
     return Success;
 }
 

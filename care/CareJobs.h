@@ -27,5 +27,6 @@ int exportHtml(const QString& dir);
 int importCsv(const QString& fileName, bool apply);
 int find(const QString& typed, bool json);
 int fleet(bool json);
+int stats(bool json);
 
 }

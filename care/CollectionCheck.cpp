@@ -7,6 +7,7 @@
 #include "pictures/ResolvedPath.h"
 #include "storage/CareStatements.h"
 #include "storage/FleetStore.h"
+#include "storage/SeenDate.h"
 
 #include <QDate>
 #include <QDir>
@@ -52,16 +53,11 @@ CopyState copyState(const QString& path)
     return info.isFile() && decodes(path) ? CopyState::Sound : CopyState::Unreadable;
 }
 
-bool isDate(const QVariant& value)
-{
-    const QString text = value.toString();
-    return text.size() == 10 && QDate::fromString(text, Qt::ISODate).isValid();
-}
-
 // As the window shows a date; one that is not a date as it is stored.
 QString shownDate(const QVariant& value)
 {
-    return isDate(value) ? QDate::fromString(value.toString(), Qt::ISODate).toString("dd.MM.yyyy") : value.toString();
+    const QDate date = SeenDate::parsed(value);
+    return date.isValid() ? date.toString("dd.MM.yyyy") : value.toString();
 }
 
 // What the user finds in the window, from the group down to the place;
@@ -416,11 +412,11 @@ void CollectionCheck::checkDates(CheckReport& report) const
         [&](const QSqlQuery& row) {
             const qint64 id = row.value(0).toLongLong();
             const QString where = windowPlace(row.value(3), row.value(4), row.value(5), {}, row.value(6));
-            if (!isDate(row.value(1)))
+            if (!SeenDate::isValid(row.value(1)))
                 report.findings[CheckReport::BadDates].append({ id, {}, "locseendate", row.value(1), where,
                     QObject::tr("Datum \"%1\"").arg(row.value(1).toString()) });
             const QVariant start = row.value(2);
-            if (!start.isNull() && !start.toString().isEmpty() && !isDate(start))
+            if (!start.isNull() && !start.toString().isEmpty() && !SeenDate::isValid(start))
                 report.findings[CheckReport::BadDates].append(
                     { id, {}, "startdate", start, where, QObject::tr("erfasst am \"%1\"").arg(start.toString()) });
         });

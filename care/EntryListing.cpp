@@ -1,6 +1,7 @@
 #include "care/EntryListing.h"
 
 #include "storage/CareStatements.h"
+#include "storage/SeenDate.h"
 
 #include <QCollator>
 #include <QHash>
@@ -21,22 +22,17 @@ template <typename Item> void sortNaturally(QList<Item>& items)
         [&collator](const Item& a, const Item& b) { return collator.compare(a.name, b.name) < 0; });
 }
 
-QDate dateOf(const QString& text)
-{
-    return text.size() == 10 ? QDate::fromString(text, Qt::ISODate) : QDate();
-}
-
 }
 
 QString ListedEntry::dateText() const
 {
-    const QDate seen = dateOf(date);
+    const QDate seen = SeenDate::parsed(date);
     return seen.isValid() ? seen.toString("yyyy-MM-dd") : date;
 }
 
 QString ListedEntry::germanDate() const
 {
-    const QDate seen = dateOf(date);
+    const QDate seen = SeenDate::parsed(date);
     return seen.isValid() ? seen.toString("dd.MM.yyyy") : date;
 }
 

@@ -2,8 +2,9 @@
 
 #include <QSqlError>
 
-SqlStatement::SqlStatement(const QString& text, SqlValues values)
+SqlStatement::SqlStatement(const QString& text, SqlValues values, Walk walk)
 {
+    m_query.setForwardOnly(walk == ForwardOnly);
     // A statement that cannot be prepared (a missing table, say) keeps the
     // prepare error; exec() would only add a parameter count mismatch.
     if (!m_query.prepare(text))

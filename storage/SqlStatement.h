@@ -16,7 +16,11 @@ using SqlValues = std::initializer_list<std::pair<const char*, QVariant>>;
 // is the driver's own text, for the box the caller shows.
 class SqlStatement {
 public:
-    explicit SqlStatement(const QString& text, SqlValues values = {});
+    // A read that walks its rows once asks for ForwardOnly: the driver then
+    // keeps no copy of the rows already passed.
+    enum Walk { Scrollable, ForwardOnly };
+
+    explicit SqlStatement(const QString& text, SqlValues values = {}, Walk walk = Scrollable);
 
     bool ok() const { return m_ok; }
     // The driver's text of the failure; empty when the statement went through.

@@ -234,6 +234,8 @@ void tst_ApplWindow::toolBarsAndColourMenu()
     QCOMPARE(bars.at(2)->actions().at(2)->text(), QString("Fototag importieren"));
     QCOMPARE(bars.at(2)->actions().at(2)->shortcut(), QKeySequence("Ctrl+I"));
     QVERIFY(!bars.at(2)->actions().at(2)->icon().isNull());
+    QCOMPARE(bars.at(2)->actions().at(3)->text(), QString("Statistik"));
+    QCOMPARE(bars.at(2)->actions().at(3)->shortcut(), QKeySequence("Ctrl+T"));
 
     QStringList exitBar;
     for (QAction* action : bars.at(0)->actions())

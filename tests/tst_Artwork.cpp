@@ -189,6 +189,8 @@ void tst_Artwork::generatorDrawsTheCommittedImages_data()
                                 << ":/images/gruppe.png" << QSize(300, 200);
     QTest::newRow("bestand.png") << "resources/images/bestand.png"
                                  << ":/images/bestand.png" << QSize(32, 32);
+    QTest::newRow("statistics.png") << "resources/images/statistics.png"
+                                    << ":/images/statistics.png" << QSize(32, 32);
     QTest::newRow("edit") << "images/Bearbeiten-Button.png"
                           << "" << QSize(25, 25);
     QTest::newRow("delete") << "images/Loeschen-Button.png"
@@ -257,7 +259,7 @@ void tst_Artwork::generatorWritesNothingElse()
             "images/rightArrow@2x.png", "resources/images/BGround.png", "resources/images/Lok.png",
             "resources/images/User.png", "resources/images/bestand.png", "resources/images/br-gruppe.png",
             "resources/images/exit.png", "resources/images/fototag.png", "resources/images/gruppe.png",
-            "resources/images/nummer-suchen.png" }));
+            "resources/images/nummer-suchen.png", "resources/images/statistics.png" }));
 }
 
 // The window icon is decoded at every start; unfiltered rows decode in half

@@ -460,6 +460,26 @@ QImage searchNumberIcon()
     return image;
 }
 
+// Three bars on a base line, the tallest stacked with an orange top: the
+// sightings per year, first ones on the repeat ones.
+QImage statisticsIcon()
+{
+    QImage image = transparentCanvas(32, 32);
+    QPainter p(&image);
+    prepare(p);
+    p.setPen(QPen(Colors::navy, 1.0));
+    p.setBrush(verticalGradient(QRectF(0, 4, 32, 24), Colors::navyLight, Colors::navy));
+    p.drawRect(QRectF(5.5, 16.5, 5, 11));
+    p.drawRect(QRectF(13.5, 10.5, 5, 17));
+    p.drawRect(QRectF(21.5, 13.5, 5, 14));
+    p.setBrush(Colors::accent);
+    p.drawRect(QRectF(13.5, 4.5, 5, 6));
+    p.drawRect(QRectF(21.5, 9.5, 5, 4));
+    p.setPen(QPen(Colors::steel, 2.0, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(2, 29), QPointF(30, 29));
+    return image;
+}
+
 // A fleet list: a sheet of numbered lines, the seen ones ticked, the one
 // still missing marked in the accent colour.
 QImage fleetIcon()
@@ -837,6 +857,7 @@ const Artwork kArtwork[] = {
     { "resources/images/BGround.png", backgroundColourIcon },
     { "resources/images/gruppe.png", groupPicture },
     { "resources/images/bestand.png", fleetIcon },
+    { "resources/images/statistics.png", statisticsIcon },
 };
 
 bool makeParentDirectory(const QString& path)

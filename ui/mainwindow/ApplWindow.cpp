@@ -14,6 +14,7 @@
 #include "ui/mainwindow/ViewFocusKeeper.h"
 #include "ui/dialogs/PhotoDayDialog.h"
 #include "ui/scene/EntryQuery.h"
+#include "ui/dialogs/StatisticsDialog.h"
 #include "ui/scene/PictureScene.h"
 #include "ui/scene/PictureScrollList.h"
 #include "ui/scene/SceneKeyboard.h"
@@ -161,6 +162,7 @@ void ApplWindow::createCollectionToolBar()
     addSearchAction(bar);
     addFleetAction(bar);
     addPhotoDayAction(bar);
+    addStatisticsAction(bar);
 }
 
 void ApplWindow::addSearchAction(QToolBar* bar)
@@ -187,6 +189,15 @@ void ApplWindow::addPhotoDayAction(QToolBar* bar)
     action->setShortcut(QKeySequence(tr("Ctrl+I")));
     action->setToolTip(tr("Fototag importieren (Strg+I): die Fotos eines Ordners als Sichtungen anlegen"));
     connect(action, &QAction::triggered, this, &ApplWindow::importPhotoDay);
+    bar->addAction(action);
+}
+
+void ApplWindow::addStatisticsAction(QToolBar* bar)
+{
+    auto* action = new QAction(QIcon(":/images/statistics.png"), tr("Statistik"), this);
+    action->setShortcut(QKeySequence(tr("Ctrl+T")));
+    action->setToolTip(tr("Statistik (Strg+T): Sichtungen und Bilder je Jahr, Orte und Gruppen"));
+    connect(action, &QAction::triggered, this, &ApplWindow::showStatistics);
     bar->addAction(action);
 }
 
@@ -396,4 +407,17 @@ void ApplWindow::searchNumber()
         return;
     const SightedNumber chosen = *dialog.chosen();
     m_navigator->showFoundNumber(chosen.latestEntryId, chosen.number, m_graphicsView);
+}
+
+// A number chosen in the statistics shows as its count badge shows it; back
+// from there, the listing is where it was.
+void ApplWindow::showStatistics()
+{
+    StatisticsDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.chosenNumber())
+        return;
+    PictureScene* scene = m_navigator->current();
+    if (scene->level() == 0)
+        scene->setSavedPosition(m_graphicsView->mapToScene(m_graphicsView->viewport()->rect().center()));
+    m_navigator->showNumber(dialog.chosenNumber()->entryId, dialog.chosenNumber()->number, m_graphicsView);
 }

@@ -40,6 +40,7 @@ public slots:
     void searchNumber();
     void showFleet();
     void importPhotoDay();
+    void showStatistics();
 
 private:
     void createActions();
@@ -48,6 +49,7 @@ private:
     void addSearchAction(QToolBar* bar);
     void addFleetAction(QToolBar* bar);
     void addPhotoDayAction(QToolBar* bar);
+    void addStatisticsAction(QToolBar* bar);
     QMenu* createColorMenu(void (ApplWindow::*slot)(), const QColor& defaultColor);
     void createSceneFonts(QFuture<QList<SceneFont>> madeAhead);
     static QIcon colorIcon(const QColor& color);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+// One entry as the statistics count it.
+struct StatSighting {
+    int entryId = 0;
+    int seriesId = 0;
+    int groupId = 0;
+    QString number;
+    QString series;
+    QString place;
+    QVariant storedDate;
+    // Invalid for an undated entry.
+    QDate date;
+    // The earliest valid date of its number in its series.
+    bool first = false;
+    int pictures = 0;
+};
+
+struct YearFigures {
+    int year = 0;
+    int first = 0;
+    int repeat = 0;
+    int pictures = 0;
+};
+
+struct PlaceFigures {
+    QString place;
+    int sightings = 0;
+};
+
+struct GroupFigures {
+    int groupId = 0;
+    QString group;
+    int sightings = 0;
+    // Fleet numbers of the group's series, and those of them seen.
+    int fleet = 0;
+    int seen = 0;
+};
+
+// The figures of the whole collection or of one group (groupId 0 for all):
+// sightings and pictures per year, the places and the groups, each counted
+// from one read.
+class CollectionStatistics {
+public:
+    static CollectionStatistics read(int groupId);
+
+    // The first read the database refused; empty when all went through.
+    QString error;
+    QList<StatSighting> sightings;
+    // Ascending.
+    QList<YearFigures> years;
+    int undated = 0;
+    // All places, by sightings descending, then by name.
+    QList<PlaceFigures> places;
+    // In the order of the group column.
+    QList<GroupFigures> groups;
+
+    QList<StatSighting> where(const std::function<bool(const StatSighting&)>& wanted) const;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "storage/CollectionStatistics.h"
+
+#include <QTableWidget>
+
+// The sightings behind a bar of the statistics: Nummer, Baureihe, Ort,
+// Datum, the dated ones by date, the undated ones last. A double click on a
+// row chooses that entry's number.
+class SightingTable : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit SightingTable(QWidget* parent = nullptr);
+
+    void showSightings(const QList<StatSighting>& sightings);
+
+signals:
+    void numberChosen(int entryId, const QString& number);
+
+private:
+    void addRow(int row, const StatSighting& sighting);
+
+    QList<StatSighting> m_sightings;
+};
