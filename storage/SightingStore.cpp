@@ -2,9 +2,7 @@
 
 #include "storage/ImportedPhotos.h"
 #include "storage/PictureStore.h"
-
-#include <QSqlDatabase>
-#include <QSqlError>
+#include "storage/WriteTransaction.h"
 
 namespace {
 
@@ -33,16 +31,7 @@ namespace SightingStore {
 WriteOutcome insert(
     int seriesId, const EntryFields& fields, const QDate& startDate, const QList<ImportedPicture>& pictures)
 {
-    QSqlDatabase db = QSqlDatabase::database();
-    if (!db.transaction())
-        return { false, db.lastError().text() };
-    WriteOutcome outcome = insertRows(seriesId, fields, startDate, pictures);
-    if (outcome.ok && db.commit())
-        return outcome;
-    if (outcome.ok)
-        outcome = { false, db.lastError().text() };
-    db.rollback();
-    return outcome;
+    return writeTransaction([&] { return insertRows(seriesId, fields, startDate, pictures); });
 }
 
 }
