@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QVariant>
 
@@ -10,6 +11,8 @@ namespace SeenDate {
 
 // Invalid when the stored value is no date by that rule.
 QDate parsed(const QVariant& stored);
+// The same for the stored text as SQLite hands it over (UTF-8).
+QDate parsed(QByteArrayView stored);
 bool isValid(const QVariant& stored);
 
 }
