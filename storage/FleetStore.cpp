@@ -1,6 +1,8 @@
 #include "storage/FleetStore.h"
 
 #include "storage/NumberKey.h"
+#include "storage/SeenDate.h"
+#include "storage/SqliteRows.h"
 #include "storage/SqlStatement.h"
 #include "storage/WriteTransaction.h"
 
@@ -13,15 +15,13 @@ namespace {
 const char* TableExists = "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'fleet_number'";
 const char* SelectFleet
     = "SELECT id, seriesid, nummer, status, note FROM fleet_number WHERE seriesid = :sid ORDER BY id";
-// One row per spelling, added up by SQLite: a series of ten thousand
-// sightings hands over a few thousand rows instead. A seen date counts when
-// it is a real day (date() answers NULL or another day for anything else);
-// the picture rows are counted per sighting through their entry index.
-const char* SelectSightings
-    = "SELECT nummer, COUNT(*), MIN(seen), MAX(seen), SUM(pictures), SUM(pictures > 0), MAX(id) FROM "
-      "(SELECT e.id, e.nummer, CASE WHEN date(e.locseendate) = e.locseendate THEN e.locseendate END AS seen, "
-      "(SELECT COUNT(*) FROM loc_picture p WHERE p.locpictureid = e.id) AS pictures "
-      "FROM loc_seen e WHERE e.locseenid = :sid) GROUP BY nummer";
+// A series' sightings in the order of their spelling, from the series'
+// number index alone, so that the rows of one spelling come together.
+const char* SelectSightings = "SELECT nummer, locseendate, id FROM loc_seen WHERE locseenid = ? ORDER BY nummer";
+// The entries of the picture rows within a span of entry ids, from the
+// entry index alone: one walk is cheaper than a lookup per sighting of a
+// large series.
+const char* SelectPictureEntries = "SELECT locpictureid FROM loc_picture WHERE locpictureid BETWEEN ? AND ?";
 const char* SelectFleetSeries = "SELECT m.id, m.modelname, g.name FROM loc_model m JOIN locomotive g ON g.id = m.locid "
                                 "WHERE EXISTS (SELECT 1 FROM fleet_number f WHERE f.seriesid = m.id) "
                                 "ORDER BY g.name, m.modelname";
@@ -72,24 +72,137 @@ QList<FleetNumber> fleetRows(const char* sql, SqlValues values, QString* error)
     return rows;
 }
 
+// Widens the span of valid dates from first to last by a date; an invalid
+// one leaves it as it is.
+void widen(QDate& first, QDate& last, const QDate& date)
+{
+    if (date.isValid() && (!first.isValid() || date < first))
+        first = date;
+    if (date.isValid() && date > last)
+        last = date;
+}
+
+// The sightings of one spelling, added up while its rows come in.
+struct Spelling {
+    explicit Spelling(const QString& number)
+        : number(number)
+    {
+    }
+
+    QString number;
+    qint64 latestId = 0;
+    int sightings = 0;
+    QDate first;
+    QDate last;
+    int pictures = 0;
+    int photographed = 0;
+
+    void add(const QDate& date, qint64 id)
+    {
+        ++sightings;
+        latestId = qMax(latestId, id);
+        widen(first, last, date);
+    }
+};
+
+// The series' sightings by id, each with its spelling and whether a
+// picture row was met. A series' ids lie within the rows ever written, so
+// a list over their span is looked up faster than a hash.
+class SightingSpan {
+public:
+    void add(qint64 id, int spelling)
+    {
+        m_read.append({ id, spelling });
+        m_lowest = m_read.size() == 1 ? id : qMin(m_lowest, id);
+        m_highest = qMax(m_highest, id);
+    }
+
+    void index()
+    {
+        m_slots.fill(Slot(), m_read.isEmpty() ? 0 : m_highest - m_lowest + 1);
+        for (const auto& [id, spelling] : std::as_const(m_read))
+            m_slots[id - m_lowest].spelling = spelling;
+    }
+
+    qint64 lowest() const { return m_lowest; }
+    qint64 highest() const { return m_highest; }
+
+    // The spelling of a sighting, or -1 for an id of another series;
+    // first tells whether it is the sighting's first picture row.
+    int pictureOf(qint64 id, bool* first)
+    {
+        if (id < m_lowest || id > m_highest)
+            return -1;
+        Slot& slot = m_slots[id - m_lowest];
+        *first = !slot.pictured;
+        slot.pictured = true;
+        return slot.spelling;
+    }
+
+private:
+    struct Slot {
+        int spelling = -1;
+        bool pictured = false;
+    };
+
+    QList<QPair<qint64, int>> m_read;
+    QList<Slot> m_slots;
+    qint64 m_lowest = 0;
+    qint64 m_highest = -1;
+};
+
+QList<Spelling> spellingsOf(int seriesId, SightingSpan* sightings, QString* error)
+{
+    QList<Spelling> spellings;
+    SqliteRows rows(SelectSightings);
+    rows.bind(1, seriesId);
+    QByteArray previous;
+    while (rows.next()) {
+        const QByteArrayView number = rows.bytes(0);
+        if (spellings.isEmpty() || number != previous) {
+            previous = number.toByteArray();
+            spellings.append(Spelling(QString::fromUtf8(previous)));
+        }
+        spellings.last().add(SeenDate::parsed(rows.bytes(1)), rows.integer(2));
+        sightings->add(rows.integer(2), int(spellings.size()) - 1);
+    }
+    if (!rows.error().isEmpty())
+        *error = rows.error();
+    sightings->index();
+    return spellings;
+}
+
+void addPictures(QList<Spelling>& spellings, SightingSpan& sightings, QString* error)
+{
+    SqliteRows rows(SelectPictureEntries);
+    rows.bind(1, sightings.lowest());
+    rows.bind(2, sightings.highest());
+    while (rows.next()) {
+        bool first = false;
+        const int spelling = sightings.pictureOf(rows.integer(0), &first);
+        if (spelling < 0)
+            continue;
+        ++spellings[spelling].pictures;
+        spellings[spelling].photographed += first;
+    }
+    if (!rows.error().isEmpty())
+        *error = rows.error();
+}
+
 // A spelling's sightings added to the number's. The latest spelling is
 // the one with the latest valid date; one without any stands in until a
 // dated one comes.
-void addSpelling(FleetSighting& number, const QSqlQuery& query)
+void addSpelling(FleetSighting& number, const Spelling& spelling)
 {
-    const QDate first = query.value(2).toDate();
-    const QDate last = query.value(3).toDate();
-    if (number.latestEntryId == 0 || (last.isValid() && last > number.last)) {
-        number.number = query.value(0).toString();
-        number.latestEntryId = query.value(6).toInt();
+    if (number.latestEntryId == 0 || (spelling.last.isValid() && spelling.last > number.last)) {
+        number.number = spelling.number;
+        number.latestEntryId = int(spelling.latestId);
     }
-    if (first.isValid() && (!number.first.isValid() || first < number.first))
-        number.first = first;
-    if (last.isValid() && last > number.last)
-        number.last = last;
-    number.sightings += query.value(1).toInt();
-    number.pictures += query.value(4).toInt();
-    number.photographedSightings += query.value(5).toInt();
+    widen(number.first, number.last, spelling.first);
+    widen(number.first, number.last, spelling.last);
+    number.sightings += spelling.sightings;
+    number.pictures += spelling.pictures;
+    number.photographedSightings += spelling.photographed;
 }
 
 // Adds up what each statement of a transaction changed; the first that
@@ -119,19 +232,21 @@ QList<FleetNumber> numbersOf(int seriesId, QString* error)
 
 QList<FleetSighting> sightingsOf(int seriesId, QString* error)
 {
+    SightingSpan sightings;
+    QList<Spelling> spellings = spellingsOf(seriesId, &sightings, error);
+    addPictures(spellings, sightings, error);
     QHash<QString, int> byKey;
     QList<FleetSighting> numbers;
-    SqlStatement statement(SelectSightings, { { ":sid", seriesId } });
-    forEachRow(statement, error, [&](const QSqlQuery& query) {
-        const QString key = NumberKey::reduce(query.value(0).toString());
+    for (const Spelling& spelling : std::as_const(spellings)) {
+        const QString key = NumberKey::reduce(spelling.number);
         auto found = byKey.constFind(key);
         if (found == byKey.constEnd()) {
             found = byKey.insert(key, int(numbers.size()));
             numbers.append(FleetSighting());
             numbers.last().key = key;
         }
-        addSpelling(numbers[*found], query);
-    });
+        addSpelling(numbers[*found], spelling);
+    }
     return numbers;
 }
 
