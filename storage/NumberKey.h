@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 // A locomotive number as the collection compares it: its letters and digits
 // alone, lower-cased, so that "460 001-5", "460-001 5" and "460.0015" are one
@@ -21,13 +22,17 @@ public:
     bool hasWildcard() const { return m_hasWildcard; }
     // Whether a number, already reduced, matches.
     bool matches(const QString& reducedNumber) const;
-    // Without a wildcard, the reduced text every match starts with.
+    // The reduced text every match starts with: all that was typed without
+    // a wildcard, else what stands before the first one.
     QString prefix() const { return m_prefix; }
 
 private:
+    bool wildcardMatches(QStringView reducedNumber) const;
+
     bool m_hasWildcard = false;
     QString m_prefix;
-    QRegularExpression m_wildcard;
+    // With a wildcard, the reduced runs between the stars; "?" stays in them.
+    QStringList m_runs;
 };
 
 }

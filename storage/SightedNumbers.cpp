@@ -118,17 +118,17 @@ SightedNumbers::Found SightedNumbers::find(const NumberKey::Pattern& pattern, in
     Found found;
     if (pattern.isEmpty())
         return found;
+    const auto [first, last] = startingWith(pattern.prefix());
     if (!pattern.hasWildcard()) {
-        const auto [first, last] = startingWith(pattern.prefix());
         found.total = int(last - first);
         found.numbers = QList<SightedNumber>(first, limit < 0 ? last : first + qMin(limit, found.total));
         return found;
     }
-    for (const SightedNumber& number : m_numbers) {
-        if (!pattern.matches(number.key))
+    for (Iterator number = first; number != last; ++number) {
+        if (!pattern.matches(number->key))
             continue;
         if (limit < 0 || found.total < limit)
-            found.numbers.append(number);
+            found.numbers.append(*number);
         ++found.total;
     }
     return found;

@@ -49,6 +49,17 @@ void tst_NumberKey::matches_data()
     QTest::newRow("star at the end") << "110*" << "110 228" << true;
     QTest::newRow("question mark is one sign") << "110 22?" << "110 228" << true;
     QTest::newRow("question mark is not two") << "110 2?" << "110 228" << false;
+    QTest::newRow("stars keep their runs' order") << "4*0*1" << "460 001" << true;
+    QTest::newRow("stars keep their runs' order, reversed") << "4*1*0" << "460 001" << false;
+    QTest::newRow("runs between stars do not overlap") << "*01*01" << "460 01" << false;
+    QTest::newRow("runs between stars, twice") << "*01*01" << "4601 01" << true;
+    QTest::newRow("star alone") << "*" << "460 001" << true;
+    QTest::newRow("two stars") << "46**1" << "460 001" << true;
+    QTest::newRow("question mark at the start") << "?60*" << "460 001" << true;
+    QTest::newRow("question mark, then the start") << "4?0*" << "450 001" << true;
+    QTest::newRow("question mark alone, one sign") << "?" << "4" << true;
+    QTest::newRow("question mark alone, two signs") << "?" << "46" << false;
+    QTest::newRow("head and tail do not overlap") << "46*60" << "460" << false;
     QTest::newRow("apostrophe typed") << "ce6/8''" << "Ce 6/8'' 14305" << true;
     QTest::newRow("percent is no wildcard") << "46%" << "460 001" << true;
     QTest::newRow("percent is no wildcard, either way") << "%1" << "460 001" << false;

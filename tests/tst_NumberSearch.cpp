@@ -267,6 +267,7 @@ void tst_NumberSearch::rowsAgreeWithAReferenceCount_data()
     QTest::newRow("letters") << "re";
     QTest::newRow("star at the start") << "*3";
     QTest::newRow("question mark") << "1?2*";
+    QTest::newRow("prefix, then a star") << "re1*2";
     QTest::newRow("nothing found") << "99999";
 }
 
