@@ -82,28 +82,13 @@ void widen(QDate& first, QDate& last, const QDate& date)
         last = date;
 }
 
-// The sightings of one spelling, added up while its rows come in.
-struct Spelling {
-    explicit Spelling(const QString& number)
-        : number(number)
-    {
-    }
-
-    QString number;
-    qint64 latestId = 0;
-    int sightings = 0;
-    QDate first;
-    QDate last;
-    int pictures = 0;
-    int photographed = 0;
-
-    void add(const QDate& date, qint64 id)
-    {
-        ++sightings;
-        latestId = qMax(latestId, id);
-        widen(first, last, date);
-    }
-};
+// A sighting added to those of its spelling, which are read in one run.
+void addSighting(FleetSighting& spelling, const QDate& date, int id)
+{
+    ++spelling.sightings;
+    spelling.latestEntryId = qMax(spelling.latestEntryId, id);
+    widen(spelling.first, spelling.last, date);
+}
 
 // The series' sightings by id, each with its spelling and whether a
 // picture row was met. A series' ids lie within the rows ever written, so
@@ -151,9 +136,9 @@ private:
     qint64 m_highest = -1;
 };
 
-QList<Spelling> spellingsOf(int seriesId, SightingSpan* sightings, QString* error)
+QList<FleetSighting> spellingsOf(int seriesId, SightingSpan* sightings, QString* error)
 {
-    QList<Spelling> spellings;
+    QList<FleetSighting> spellings;
     SqliteRows rows(SelectSightings);
     rows.bind(1, seriesId);
     QByteArray previous;
@@ -161,9 +146,10 @@ QList<Spelling> spellingsOf(int seriesId, SightingSpan* sightings, QString* erro
         const QByteArrayView number = rows.bytes(0);
         if (spellings.isEmpty() || number != previous) {
             previous = number.toByteArray();
-            spellings.append(Spelling(QString::fromUtf8(previous)));
+            spellings.append(FleetSighting());
+            spellings.last().number = QString::fromUtf8(previous);
         }
-        spellings.last().add(SeenDate::parsed(rows.bytes(1)), rows.integer(2));
+        addSighting(spellings.last(), SeenDate::parsed(rows.bytes(1)), int(rows.integer(2)));
         sightings->add(rows.integer(2), int(spellings.size()) - 1);
     }
     if (!rows.error().isEmpty())
@@ -172,7 +158,7 @@ QList<Spelling> spellingsOf(int seriesId, SightingSpan* sightings, QString* erro
     return spellings;
 }
 
-void addPictures(QList<Spelling>& spellings, SightingSpan& sightings, QString* error)
+void addPictures(QList<FleetSighting>& spellings, SightingSpan& sightings, QString* error)
 {
     SqliteRows rows(SelectPictureEntries);
     rows.bind(1, sightings.lowest());
@@ -183,7 +169,7 @@ void addPictures(QList<Spelling>& spellings, SightingSpan& sightings, QString* e
         if (spelling < 0)
             continue;
         ++spellings[spelling].pictures;
-        spellings[spelling].photographed += first;
+        spellings[spelling].photographedSightings += first;
     }
     if (!rows.error().isEmpty())
         *error = rows.error();
@@ -192,17 +178,17 @@ void addPictures(QList<Spelling>& spellings, SightingSpan& sightings, QString* e
 // A spelling's sightings added to the number's. The latest spelling is
 // the one with the latest valid date; one without any stands in until a
 // dated one comes.
-void addSpelling(FleetSighting& number, const Spelling& spelling)
+void addSpelling(FleetSighting& number, const FleetSighting& spelling)
 {
     if (number.latestEntryId == 0 || (spelling.last.isValid() && spelling.last > number.last)) {
         number.number = spelling.number;
-        number.latestEntryId = int(spelling.latestId);
+        number.latestEntryId = spelling.latestEntryId;
     }
     widen(number.first, number.last, spelling.first);
     widen(number.first, number.last, spelling.last);
     number.sightings += spelling.sightings;
     number.pictures += spelling.pictures;
-    number.photographedSightings += spelling.photographed;
+    number.photographedSightings += spelling.photographedSightings;
 }
 
 // Adds up what each statement of a transaction changed; the first that
@@ -233,11 +219,11 @@ QList<FleetNumber> numbersOf(int seriesId, QString* error)
 QList<FleetSighting> sightingsOf(int seriesId, QString* error)
 {
     SightingSpan sightings;
-    QList<Spelling> spellings = spellingsOf(seriesId, &sightings, error);
+    QList<FleetSighting> spellings = spellingsOf(seriesId, &sightings, error);
     addPictures(spellings, sightings, error);
     QHash<QString, int> byKey;
     QList<FleetSighting> numbers;
-    for (const Spelling& spelling : std::as_const(spellings)) {
+    for (const FleetSighting& spelling : std::as_const(spellings)) {
         const QString key = NumberKey::reduce(spelling.number);
         auto found = byKey.constFind(key);
         if (found == byKey.constEnd()) {
