@@ -2,11 +2,13 @@
 
 #include "storage/NumberKey.h"
 #include "storage/SeenDate.h"
+#include "storage/SqliteReadConnection.h"
 #include "storage/SqliteRows.h"
 #include "storage/SqlStatement.h"
 #include "storage/WriteTransaction.h"
 
 #include <QHash>
+#include <QtConcurrent>
 #include <QSqlError>
 #include <QVariant>
 
@@ -18,10 +20,9 @@ const char* SelectFleet
 // A series' sightings in the order of their spelling, from the series'
 // number index alone, so that the rows of one spelling come together.
 const char* SelectSightings = "SELECT nummer, locseendate, id FROM loc_seen WHERE locseenid = ? ORDER BY nummer";
-// The entries of the picture rows within a span of entry ids, from the
-// entry index alone: one walk is cheaper than a lookup per sighting of a
-// large series.
-const char* SelectPictureEntries = "SELECT locpictureid FROM loc_picture WHERE locpictureid BETWEEN ? AND ?";
+// The entries of all picture rows, from the entry index alone: one walk is
+// cheaper than a lookup per sighting of a large series.
+const char* SelectPictureEntries = "SELECT locpictureid FROM loc_picture ORDER BY locpictureid";
 const char* SelectFleetSeries = "SELECT m.id, m.modelname, g.name FROM loc_model m JOIN locomotive g ON g.id = m.locid "
                                 "WHERE EXISTS (SELECT 1 FROM fleet_number f WHERE f.seriesid = m.id) "
                                 "ORDER BY g.name, m.modelname";
@@ -149,8 +150,9 @@ QList<FleetSighting> spellingsOf(int seriesId, SightingSpan* sightings, QString*
             spellings.append(FleetSighting());
             spellings.last().number = QString::fromUtf8(previous);
         }
-        addSighting(spellings.last(), SeenDate::parsed(rows.bytes(1)), int(rows.integer(2)));
-        sightings->add(rows.integer(2), int(spellings.size()) - 1);
+        const qint64 id = rows.integer(2);
+        addSighting(spellings.last(), SeenDate::parsed(rows.bytes(1)), int(id));
+        sightings->add(id, int(spellings.size()) - 1);
     }
     if (!rows.error().isEmpty())
         *error = rows.error();
@@ -158,21 +160,39 @@ QList<FleetSighting> spellingsOf(int seriesId, SightingSpan* sightings, QString*
     return spellings;
 }
 
-void addPictures(QList<FleetSighting>& spellings, SightingSpan& sightings, QString* error)
+// The entry of every picture row in ascending order, with SQLite's text
+// of a failed read.
+struct PictureEntries {
+    QList<qint64> entries;
+    QString error;
+};
+
+// On a connection of its own, so that it runs beside the read of the
+// sightings on the window's connection.
+PictureEntries pictureEntriesOf(const QString& file)
 {
-    SqliteRows rows(SelectPictureEntries);
-    rows.bind(1, sightings.lowest());
-    rows.bind(2, sightings.highest());
-    while (rows.next()) {
+    PictureEntries read;
+    const SqliteReadConnection connection(file);
+    SqliteRows rows(SelectPictureEntries, connection.handle());
+    while (rows.next())
+        read.entries.append(rows.integer(0));
+    read.error = connection.error().isEmpty() ? rows.error() : connection.error();
+    return read;
+}
+
+void addPictures(QList<FleetSighting>& spellings, SightingSpan& sightings, const PictureEntries& pictures, QString* error)
+{
+    auto entry = std::lower_bound(pictures.entries.cbegin(), pictures.entries.cend(), sightings.lowest());
+    for (; entry != pictures.entries.cend() && *entry <= sightings.highest(); ++entry) {
         bool first = false;
-        const int spelling = sightings.pictureOf(rows.integer(0), &first);
+        const int spelling = sightings.pictureOf(*entry, &first);
         if (spelling < 0)
             continue;
         ++spellings[spelling].pictures;
         spellings[spelling].photographedSightings += first;
     }
-    if (!rows.error().isEmpty())
-        *error = rows.error();
+    if (!pictures.error.isEmpty())
+        *error = pictures.error;
 }
 
 // A spelling's sightings added to the number's. The latest spelling is
@@ -218,9 +238,11 @@ QList<FleetNumber> numbersOf(int seriesId, QString* error)
 
 QList<FleetSighting> sightingsOf(int seriesId, QString* error)
 {
+    QFuture<PictureEntries> pictures
+        = QtConcurrent::run(pictureEntriesOf, QSqlDatabase::database().databaseName());
     SightingSpan sightings;
     QList<FleetSighting> spellings = spellingsOf(seriesId, &sightings, error);
-    addPictures(spellings, sightings, error);
+    addPictures(spellings, sightings, pictures.result(), error);
     QHash<QString, int> byKey;
     QList<FleetSighting> numbers;
     for (const FleetSighting& spelling : std::as_const(spellings)) {

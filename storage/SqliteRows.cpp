@@ -7,7 +7,12 @@
 #include <sqlite3.h>
 
 SqliteRows::SqliteRows(const char* sql, const QSqlDatabase& db)
-    : m_db(SqliteHandle::of(db))
+    : SqliteRows(sql, SqliteHandle::of(db))
+{
+}
+
+SqliteRows::SqliteRows(const char* sql, sqlite3* db)
+    : m_db(db)
 {
     if (!m_db) {
         m_error = QObject::tr("Die Datenbank ist nicht geöffnet.");

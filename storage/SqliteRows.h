@@ -15,6 +15,8 @@ struct sqlite3_stmt;
 class SqliteRows {
 public:
     explicit SqliteRows(const char* sql, const QSqlDatabase& db = QSqlDatabase::database());
+    // On a connection the caller holds, such as one of another thread.
+    SqliteRows(const char* sql, sqlite3* db);
     ~SqliteRows();
     SqliteRows(const SqliteRows&) = delete;
     SqliteRows& operator=(const SqliteRows&) = delete;

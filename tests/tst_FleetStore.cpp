@@ -64,6 +64,7 @@ private slots:
     void seriesDeletionTakesItsFleetAlong();
     void numbersAndNotesAreStoredAsTyped();
     void fileWithoutTheTableReadsAsNoFleet();
+    void refusedReadOfThePicturesIsReported();
 
 private:
     std::unique_ptr<TempWorkDir> m_work;
@@ -246,6 +247,19 @@ void tst_FleetStore::fileWithoutTheTableReadsAsNoFleet()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const WriteOutcome outcome = SeriesStore::removeSeries(CollectionFixture::addSeries("Re 450", 1));
     QVERIFY2(outcome.ok && outcome.rowsChanged == 1, qPrintable(outcome.error));
+}
+
+// The picture rows are read on a connection of their own: its failure
+// reaches the caller as the window's own would.
+void tst_FleetStore::refusedReadOfThePicturesIsReported()
+{
+    const int series = CollectionFixture::addSeries("Re 460", CollectionFixture::addGroup("Elektro"));
+    CollectionFixture::addEntry(series, "460 001", QDate(2015, 5, 1));
+    exec("DROP TABLE loc_picture");
+    QString error;
+    const QList<FleetSighting> sighted = FleetStore::sightingsOf(series, &error);
+    QCOMPARE(sighted.size(), 1);
+    QVERIFY2(error.contains("loc_picture"), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(tst_FleetStore)
