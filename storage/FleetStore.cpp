@@ -244,6 +244,7 @@ QList<FleetSighting> sightingsOf(int seriesId, QString* error)
     QList<FleetSighting> spellings = spellingsOf(seriesId, &sightings, error);
     addPictures(spellings, sightings, pictures.result(), error);
     QHash<QString, int> byKey;
+    byKey.reserve(spellings.size());
     QList<FleetSighting> numbers;
     for (const FleetSighting& spelling : std::as_const(spellings)) {
         const QString key = NumberKey::reduce(spelling.number);

@@ -5,8 +5,9 @@
 struct sqlite3;
 
 // A read-only SQLite connection of its own on a collection file, for a read
-// that runs on another thread beside the toolkit's connection. It waits for
-// another writer as long as the window's connection does.
+// that runs on another thread beside the toolkit's connection. Only the
+// thread that opened it uses it, so SQLite need not lock it on every call.
+// It waits for another writer as long as the window's connection does.
 class SqliteReadConnection {
 public:
     explicit SqliteReadConnection(const QString& file);
