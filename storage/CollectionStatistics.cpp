@@ -1,50 +1,39 @@
 #include "storage/CollectionStatistics.h"
 
-#include "storage/NumberKey.h"
-#include "storage/SeenDate.h"
 #include "storage/StatisticsReader.h"
 
 #include <QHash>
 #include <QMap>
-#include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
 // A number within its series, as the search compares numbers.
-using NumberOfSeries = QPair<int, QString>;
-
-QList<StatSighting> sightingsOf(StatisticsReader& reader)
+quint64 numberOfSeries(int seriesId, int number)
 {
-    const QList<StatisticsReader::SightingRow> rows = reader.sightings();
-    const QHash<int, int> pictures = reader.pictureCounts();
-    QList<StatSighting> sightings;
-    sightings.reserve(rows.size());
-    for (const StatisticsReader::SightingRow& row : rows)
-        sightings.append({ row.entryId, row.seriesId, row.groupId, row.number, row.series, row.place, row.seenDate,
-            SeenDate::parsed(row.seenDate), false, pictures.value(row.entryId) });
-    return sightings;
+    return quint64(quint32(seriesId)) << 32 | quint32(number);
 }
 
 // Of several entries of a number on its earliest date, the one saved first
 // is its first sighting, so that each number has exactly one.
 void markFirstSightings(QList<StatSighting>& sightings)
 {
-    QHash<NumberOfSeries, int> earliest;
+    QHash<quint64, int> earliest;
     for (int i = 0; i < sightings.size(); ++i) {
         const StatSighting& sighting = sightings.at(i);
         if (!sighting.date.isValid())
             continue;
-        const NumberOfSeries key(sighting.seriesId, NumberKey::reduce(sighting.number));
-        const auto found = earliest.constFind(key);
-        if (found == earliest.constEnd()) {
+        const quint64 key = numberOfSeries(sighting.seriesId, sighting.number);
+        const auto held = earliest.find(key);
+        if (held == earliest.end()) {
             earliest.insert(key, i);
             continue;
         }
-        const StatSighting& held = sightings.at(*found);
-        if (sighting.date < held.date || (sighting.date == held.date && sighting.entryId < held.entryId))
-            earliest.insert(key, i);
+        const StatSighting& first = sightings.at(*held);
+        if (sighting.date < first.date || (sighting.date == first.date && sighting.entryId < first.entryId))
+            *held = i;
     }
     for (const int index : std::as_const(earliest))
         sightings[index].first = true;
@@ -66,32 +55,48 @@ QList<YearFigures> yearsOf(const QList<StatSighting>& sightings, int* undated)
     return years.values();
 }
 
-QList<PlaceFigures> placesOf(const QList<StatSighting>& sightings)
+// The sightings' places, indexes into the reader's names until now, become
+// indexes into the sorted figures.
+QList<PlaceFigures> placesOf(QList<StatSighting>& sightings, const QStringList& names)
 {
-    QHash<QString, int> counts;
-    for (const StatSighting& sighting : sightings)
+    QList<int> counts(names.size(), 0);
+    for (const StatSighting& sighting : std::as_const(sightings))
         ++counts[sighting.place];
-    QList<PlaceFigures> places;
-    places.reserve(counts.size());
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
-        places.append({ it.key(), it.value() });
-    std::sort(places.begin(), places.end(), [](const PlaceFigures& a, const PlaceFigures& b) {
-        return a.sightings != b.sightings ? a.sightings > b.sightings : a.place < b.place;
+    QList<int> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return counts.at(a) != counts.at(b) ? counts.at(a) > counts.at(b) : names.at(a) < names.at(b);
     });
+    QList<int> rank(names.size());
+    QList<PlaceFigures> places;
+    places.reserve(names.size());
+    for (const int place : std::as_const(order)) {
+        rank[place] = int(places.size());
+        places.append({ names.at(place), counts.at(place) });
+    }
+    for (StatSighting& sighting : sightings)
+        sighting.place = rank.at(sighting.place);
     return places;
 }
 
 // A fleet number is seen when a sighting of its series has the same reduced number.
 QHash<int, GroupFigures> fleetsOf(const QList<StatisticsReader::FleetRow>& fleet, const QList<StatSighting>& sightings)
 {
-    QSet<NumberOfSeries> seen;
-    for (const StatSighting& sighting : sightings)
-        seen.insert(NumberOfSeries(sighting.seriesId, NumberKey::reduce(sighting.number)));
+    if (fleet.isEmpty())
+        return {};
+    QHash<quint64, bool> seen;
+    for (const StatisticsReader::FleetRow& row : fleet)
+        seen.insert(numberOfSeries(row.seriesId, row.number), false);
+    for (const StatSighting& sighting : sightings) {
+        const auto number = seen.find(numberOfSeries(sighting.seriesId, sighting.number));
+        if (number != seen.end())
+            *number = true;
+    }
     QHash<int, GroupFigures> figures;
     for (const StatisticsReader::FleetRow& row : fleet) {
         GroupFigures& group = figures[row.groupId];
         ++group.fleet;
-        group.seen += seen.contains(NumberOfSeries(row.seriesId, NumberKey::reduce(row.number)));
+        group.seen += seen.value(numberOfSeries(row.seriesId, row.number));
     }
     return figures;
 }
@@ -117,10 +122,10 @@ CollectionStatistics CollectionStatistics::read(int groupId)
 {
     StatisticsReader reader(groupId);
     CollectionStatistics statistics;
-    statistics.sightings = sightingsOf(reader);
+    statistics.sightings = reader.sightings();
     markFirstSightings(statistics.sightings);
     statistics.years = yearsOf(statistics.sightings, &statistics.undated);
-    statistics.places = placesOf(statistics.sightings);
+    statistics.places = placesOf(statistics.sightings, reader.places());
     statistics.groups = groupsOf(reader, statistics.sightings);
     statistics.error = reader.error();
     return statistics;

@@ -40,6 +40,12 @@ bool SqliteRows::next()
     return false;
 }
 
+void SqliteRows::reset()
+{
+    if (m_statement && m_error.isEmpty() && sqlite3_reset(m_statement) != SQLITE_OK)
+        fail();
+}
+
 bool SqliteRows::isNull(int column) const
 {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;

@@ -23,6 +23,8 @@ public:
     void bind(int position, qint64 value);
     // Steps to the next row; false at the end and on a failure.
     bool next();
+    // Back before the first row, to run the statement again with other values.
+    void reset();
 
     bool isNull(int column) const;
     qint64 integer(int column) const;
