@@ -47,8 +47,10 @@ QList<YearFigures> yearsOf(const QList<StatSighting>& sightings, int* undated)
             ++*undated;
             continue;
         }
-        YearFigures& year = years[sighting.date.year()];
-        year.year = sighting.date.year();
+        // Once: the toolkit works the year out from the day number each time.
+        const int seenIn = sighting.date.year();
+        YearFigures& year = years[seenIn];
+        year.year = seenIn;
         ++(sighting.first ? year.first : year.repeat);
         year.pictures += sighting.pictures;
     }

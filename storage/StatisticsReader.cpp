@@ -10,8 +10,9 @@ const char* SelectGroups = "SELECT id, name FROM locomotive";
 const char* SelectSeries = "SELECT id, locid FROM loc_model";
 const char* SelectSightings = "SELECT id, locseenid, nummer, ort, locseendate FROM loc_seen ORDER BY id";
 // In the order of the entry ids, as idx_loc_picture_entry hands them out.
-const char* SelectPictureCounts
-    = "SELECT locpictureid, COUNT(*) FROM loc_picture GROUP BY locpictureid ORDER BY locpictureid";
+// Counted here, not by GROUP BY: SQLite's aggregate per entry takes four
+// times as long as the walk itself.
+const char* SelectPictures = "SELECT locpictureid FROM loc_picture ORDER BY locpictureid";
 const char* SelectFleet = "SELECT seriesid, nummer FROM fleet_number";
 const char* FleetTableExists = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'fleet_number'";
 
@@ -72,14 +73,14 @@ QList<StatSighting> StatisticsReader::sightings()
 // Both walks go by entry id: one pass matches them.
 void StatisticsReader::countPictures(QList<StatSighting>& sightings)
 {
-    SqliteRows rows(SelectPictureCounts);
+    SqliteRows rows(SelectPictures);
     auto sighting = sightings.begin();
     while (rows.next()) {
         const qint64 entryId = rows.integer(0);
         while (sighting != sightings.end() && sighting->entryId < entryId)
             ++sighting;
         if (sighting != sightings.end() && sighting->entryId == entryId)
-            sighting->pictures = int(rows.integer(1));
+            ++sighting->pictures;
     }
     keep(rows.error());
 }
