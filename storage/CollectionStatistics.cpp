@@ -16,27 +16,38 @@ quint64 numberOfSeries(int seriesId, int number)
     return quint64(quint32(seriesId)) << 32 | quint32(number);
 }
 
-// Of several entries of a number on its earliest date, the one saved first
-// is its first sighting, so that each number has exactly one.
-void markFirstSightings(QList<StatSighting>& sightings)
+bool seenEarlier(const StatSighting& a, const StatSighting& b)
 {
-    QHash<quint64, int> earliest;
+    return a.date < b.date || (a.date == b.date && a.entryId < b.entryId);
+}
+
+// Every number seen (numberOfSeries()) with the index of its first
+// sighting, or -1 when none of its entries has a valid date. Of several
+// entries of a number on its earliest date, the one saved first is its
+// first sighting, so that each number has exactly one.
+using SeenNumbers = QHash<quint64, int>;
+
+SeenNumbers seenNumbers(const QList<StatSighting>& sightings)
+{
+    SeenNumbers seen;
     for (int i = 0; i < sightings.size(); ++i) {
         const StatSighting& sighting = sightings.at(i);
-        if (!sighting.date.isValid())
-            continue;
+        const int dated = sighting.date.isValid() ? i : -1;
         const quint64 key = numberOfSeries(sighting.seriesId, sighting.number);
-        const auto held = earliest.find(key);
-        if (held == earliest.end()) {
-            earliest.insert(key, i);
-            continue;
-        }
-        const StatSighting& first = sightings.at(*held);
-        if (sighting.date < first.date || (sighting.date == first.date && sighting.entryId < first.entryId))
+        const auto held = seen.find(key);
+        if (held == seen.end())
+            seen.insert(key, dated);
+        else if (dated >= 0 && (*held < 0 || seenEarlier(sighting, sightings.at(*held))))
             *held = i;
     }
-    for (const int index : std::as_const(earliest))
-        sightings[index].first = true;
+    return seen;
+}
+
+void markFirstSightings(QList<StatSighting>& sightings, const SeenNumbers& seen)
+{
+    for (const int index : seen)
+        if (index >= 0)
+            sightings[index].first = true;
 }
 
 QList<YearFigures> yearsOf(const QList<StatSighting>& sightings, int* undated)
@@ -82,34 +93,24 @@ QList<PlaceFigures> placesOf(QList<StatSighting>& sightings, const QStringList& 
 }
 
 // A fleet number is seen when a sighting of its series has the same reduced number.
-QHash<int, GroupFigures> fleetsOf(const QList<StatisticsReader::FleetRow>& fleet, const QList<StatSighting>& sightings)
+QHash<int, GroupFigures> fleetsOf(const QList<StatisticsReader::FleetRow>& fleet, const SeenNumbers& seen)
 {
-    if (fleet.isEmpty())
-        return {};
-    QHash<quint64, bool> seen;
-    for (const StatisticsReader::FleetRow& row : fleet)
-        seen.insert(numberOfSeries(row.seriesId, row.number), false);
-    for (const StatSighting& sighting : sightings) {
-        const auto number = seen.find(numberOfSeries(sighting.seriesId, sighting.number));
-        if (number != seen.end())
-            *number = true;
-    }
     QHash<int, GroupFigures> figures;
     for (const StatisticsReader::FleetRow& row : fleet) {
         GroupFigures& group = figures[row.groupId];
         ++group.fleet;
-        group.seen += seen.value(numberOfSeries(row.seriesId, row.number));
+        group.seen += seen.contains(numberOfSeries(row.seriesId, row.number));
     }
     return figures;
 }
 
-QList<GroupFigures> groupsOf(StatisticsReader& reader, const QList<StatSighting>& sightings)
+QList<GroupFigures> groupsOf(StatisticsReader& reader, const QList<StatSighting>& sightings, const SeenNumbers& seen)
 {
     const QList<StatisticsReader::GroupRow> names = reader.groups();
     QHash<int, int> counts;
     for (const StatSighting& sighting : sightings)
         ++counts[sighting.groupId];
-    const QHash<int, GroupFigures> fleets = fleetsOf(reader.fleet(), sightings);
+    const QHash<int, GroupFigures> fleets = fleetsOf(reader.fleet(), seen);
     QList<GroupFigures> groups;
     for (const StatisticsReader::GroupRow& name : names) {
         const GroupFigures fleetFigures = fleets.value(name.id);
@@ -125,10 +126,11 @@ CollectionStatistics CollectionStatistics::read(int groupId)
     StatisticsReader reader(groupId);
     CollectionStatistics statistics;
     statistics.sightings = reader.sightings();
-    markFirstSightings(statistics.sightings);
+    const SeenNumbers seen = seenNumbers(statistics.sightings);
+    markFirstSightings(statistics.sightings, seen);
     statistics.years = yearsOf(statistics.sightings, &statistics.undated);
     statistics.places = placesOf(statistics.sightings, reader.places());
-    statistics.groups = groupsOf(reader, statistics.sightings);
+    statistics.groups = groupsOf(reader, statistics.sightings, seen);
     statistics.error = reader.error();
     return statistics;
 }
