@@ -17,7 +17,7 @@ SightingList SightingList::read(const QList<StatSighting>& sightings)
     for (const StatSighting& sighting : sightings) {
         row.bind(1, sighting.entryId);
         if (row.next())
-            list.rows.append({ sighting.entryId, row.text(0), row.text(1), row.text(2), row.text(3), sighting.date });
+            list.rows.append({ sighting.entryId, row.text(0), row.text(1), row.text(2), row.value(3), sighting.date });
         row.reset();
     }
     list.error = row.error();

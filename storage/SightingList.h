@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 // The sightings behind a bar of the statistics with their texts, read by
 // their ids when the bar is clicked.
@@ -14,7 +15,7 @@ struct SightingList {
         QString series;
         QString place;
         // As stored, for an entry without a valid date.
-        QString storedDate;
+        QVariant storedDate;
         QDate date;
     };
 

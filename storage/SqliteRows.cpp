@@ -68,6 +68,22 @@ QString SqliteRows::text(int column) const
     return QString::fromUtf8(utf8.data(), utf8.size());
 }
 
+QVariant SqliteRows::value(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return integer(column);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_statement, column);
+    case SQLITE_BLOB:
+        return bytes(column).toByteArray();
+    case SQLITE_TEXT:
+        return text(column);
+    default:
+        return QVariant();
+    }
+}
+
 void SqliteRows::fail()
 {
     m_error = QString::fromUtf8(sqlite3_errmsg(m_db));

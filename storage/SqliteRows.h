@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,6 +32,9 @@ public:
     // The bytes (UTF-8) of a text column, valid until the next step.
     QByteArrayView bytes(int column) const;
     QString text(int column) const;
+    // Of the type the toolkit's driver would give (qint64, double, QString,
+    // QByteArray), so that it reads as text the same; invalid for NULL.
+    QVariant value(int column) const;
 
     // SQLite's text of the failure; empty while all went through.
     QString error() const { return m_error; }

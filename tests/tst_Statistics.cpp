@@ -310,6 +310,8 @@ private slots:
     void commandLineJsonCountsAsTheReference();
     void clickOnABarListsTheSightingsBehindIt();
     void clickOnTheRestListsThePlacesNotNamed();
+    void listShowsAValueThatIsNoDateAsStored_data();
+    void listShowsAValueThatIsNoDateAsStored();
     void entryOfAGoneSeriesCountsInTheWholeCollectionOnly();
     void refusedListIsTold();
     void doubleClickOnARowShowsTheNumberView();
@@ -555,6 +557,35 @@ void tst_Statistics::clickOnTheRestListsThePlacesNotNamed()
     QTest::mouseClick(places->viewport(), Qt::LeftButton, {}, barCentre(places, 0, 15));
     QCOMPARE(table->rowCount(), 1);
     QCOMPARE(tableRow(table, 0), QStringList({ "460 001", "Re 460", "Ort 01", "01.01.2020" }));
+}
+
+void tst_Statistics::listShowsAValueThatIsNoDateAsStored_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("text") << QVariant("31.12.2020") << "31.12.2020";
+    QTest::newRow("integer") << QVariant(20200101) << "20200101";
+    // SQLite's own text of a real has 15 digits, the toolkit's all of them.
+    QTest::newRow("real") << QVariant(1.0 / 3) << "0.3333333333333333";
+    QTest::newRow("NULL") << QVariant() << "";
+}
+
+// An undated entry is listed behind the group's bar.
+void tst_Statistics::listShowsAValueThatIsNoDateAsStored()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    insert("INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, locseendate) VALUES ('460 001', ?, 'Bern', '', ?)",
+        { addSeries("Re 460", addGroup("Loks")), stored });
+
+    StatisticsDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QChartView* groups = chartView(&dialog, "Gruppen");
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, barCentre(groups, 0, 0));
+    auto* table = dialog.findChild<QTableWidget*>();
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(tableRow(table, 0).at(3), shown);
 }
 
 // It counts at its place and in its year, as the first sighting of its

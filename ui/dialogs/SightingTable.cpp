@@ -17,7 +17,7 @@ bool shownEarlier(const SightingList::Row& a, const SightingList::Row& b)
 
 QString shownDate(const SightingList::Row& sighting)
 {
-    return sighting.date.isValid() ? sighting.date.toString("dd.MM.yyyy") : sighting.storedDate;
+    return sighting.date.isValid() ? sighting.date.toString("dd.MM.yyyy") : sighting.storedDate.toString();
 }
 
 }
