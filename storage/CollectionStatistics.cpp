@@ -1,53 +1,53 @@
 #include "storage/CollectionStatistics.h"
 
-#include "storage/NumberKey.h"
-#include "storage/SeenDate.h"
 #include "storage/StatisticsReader.h"
 
 #include <QHash>
 #include <QMap>
-#include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
 // A number within its series, as the search compares numbers.
-using NumberOfSeries = QPair<int, QString>;
-
-QList<StatSighting> sightingsOf(StatisticsReader& reader)
+quint64 numberOfSeries(int seriesId, int number)
 {
-    const QList<StatisticsReader::SightingRow> rows = reader.sightings();
-    const QHash<int, int> pictures = reader.pictureCounts();
-    QList<StatSighting> sightings;
-    sightings.reserve(rows.size());
-    for (const StatisticsReader::SightingRow& row : rows)
-        sightings.append({ row.entryId, row.seriesId, row.groupId, row.number, row.series, row.place, row.seenDate,
-            SeenDate::parsed(row.seenDate), false, pictures.value(row.entryId) });
-    return sightings;
+    return quint64(quint32(seriesId)) << 32 | quint32(number);
 }
 
-// Of several entries of a number on its earliest date, the one saved first
-// is its first sighting, so that each number has exactly one.
-void markFirstSightings(QList<StatSighting>& sightings)
+bool seenEarlier(const StatSighting& a, const StatSighting& b)
 {
-    QHash<NumberOfSeries, int> earliest;
+    return a.date < b.date || (a.date == b.date && a.entryId < b.entryId);
+}
+
+// Every number seen (numberOfSeries()) with the index of its first
+// sighting, or -1 when none of its entries has a valid date. Of several
+// entries of a number on its earliest date, the one saved first is its
+// first sighting, so that each number has exactly one.
+using SeenNumbers = QHash<quint64, int>;
+
+SeenNumbers seenNumbers(const QList<StatSighting>& sightings)
+{
+    SeenNumbers seen;
     for (int i = 0; i < sightings.size(); ++i) {
         const StatSighting& sighting = sightings.at(i);
-        if (!sighting.date.isValid())
-            continue;
-        const NumberOfSeries key(sighting.seriesId, NumberKey::reduce(sighting.number));
-        const auto found = earliest.constFind(key);
-        if (found == earliest.constEnd()) {
-            earliest.insert(key, i);
-            continue;
-        }
-        const StatSighting& held = sightings.at(*found);
-        if (sighting.date < held.date || (sighting.date == held.date && sighting.entryId < held.entryId))
-            earliest.insert(key, i);
+        const int dated = sighting.date.isValid() ? i : -1;
+        const quint64 key = numberOfSeries(sighting.seriesId, sighting.number);
+        const auto held = seen.find(key);
+        if (held == seen.end())
+            seen.insert(key, dated);
+        else if (dated >= 0 && (*held < 0 || seenEarlier(sighting, sightings.at(*held))))
+            *held = i;
     }
-    for (const int index : std::as_const(earliest))
-        sightings[index].first = true;
+    return seen;
+}
+
+void markFirstSightings(QList<StatSighting>& sightings, const SeenNumbers& seen)
+{
+    for (const int index : seen)
+        if (index >= 0)
+            sightings[index].first = true;
 }
 
 QList<YearFigures> yearsOf(const QList<StatSighting>& sightings, int* undated)
@@ -58,51 +58,59 @@ QList<YearFigures> yearsOf(const QList<StatSighting>& sightings, int* undated)
             ++*undated;
             continue;
         }
-        YearFigures& year = years[sighting.date.year()];
-        year.year = sighting.date.year();
+        // Once: the toolkit works the year out from the day number each time.
+        const int seenIn = sighting.date.year();
+        YearFigures& year = years[seenIn];
+        year.year = seenIn;
         ++(sighting.first ? year.first : year.repeat);
         year.pictures += sighting.pictures;
     }
     return years.values();
 }
 
-QList<PlaceFigures> placesOf(const QList<StatSighting>& sightings)
+// The sightings' places, indexes into the reader's names until now, become
+// indexes into the sorted figures.
+QList<PlaceFigures> placesOf(QList<StatSighting>& sightings, const QStringList& names)
 {
-    QHash<QString, int> counts;
-    for (const StatSighting& sighting : sightings)
+    QList<int> counts(names.size(), 0);
+    for (const StatSighting& sighting : std::as_const(sightings))
         ++counts[sighting.place];
-    QList<PlaceFigures> places;
-    places.reserve(counts.size());
-    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
-        places.append({ it.key(), it.value() });
-    std::sort(places.begin(), places.end(), [](const PlaceFigures& a, const PlaceFigures& b) {
-        return a.sightings != b.sightings ? a.sightings > b.sightings : a.place < b.place;
+    QList<int> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return counts.at(a) != counts.at(b) ? counts.at(a) > counts.at(b) : names.at(a) < names.at(b);
     });
+    QList<int> rank(names.size());
+    QList<PlaceFigures> places;
+    places.reserve(names.size());
+    for (const int place : std::as_const(order)) {
+        rank[place] = int(places.size());
+        places.append({ names.at(place), counts.at(place) });
+    }
+    for (StatSighting& sighting : sightings)
+        sighting.place = rank.at(sighting.place);
     return places;
 }
 
 // A fleet number is seen when a sighting of its series has the same reduced number.
-QHash<int, GroupFigures> fleetsOf(const QList<StatisticsReader::FleetRow>& fleet, const QList<StatSighting>& sightings)
+QHash<int, GroupFigures> fleetsOf(const QList<StatisticsReader::FleetRow>& fleet, const SeenNumbers& seen)
 {
-    QSet<NumberOfSeries> seen;
-    for (const StatSighting& sighting : sightings)
-        seen.insert(NumberOfSeries(sighting.seriesId, NumberKey::reduce(sighting.number)));
     QHash<int, GroupFigures> figures;
     for (const StatisticsReader::FleetRow& row : fleet) {
         GroupFigures& group = figures[row.groupId];
         ++group.fleet;
-        group.seen += seen.contains(NumberOfSeries(row.seriesId, NumberKey::reduce(row.number)));
+        group.seen += seen.contains(numberOfSeries(row.seriesId, row.number));
     }
     return figures;
 }
 
-QList<GroupFigures> groupsOf(StatisticsReader& reader, const QList<StatSighting>& sightings)
+QList<GroupFigures> groupsOf(StatisticsReader& reader, const QList<StatSighting>& sightings, const SeenNumbers& seen)
 {
     const QList<StatisticsReader::GroupRow> names = reader.groups();
     QHash<int, int> counts;
     for (const StatSighting& sighting : sightings)
         ++counts[sighting.groupId];
-    const QHash<int, GroupFigures> fleets = fleetsOf(reader.fleet(), sightings);
+    const QHash<int, GroupFigures> fleets = fleetsOf(reader.fleet(), seen);
     QList<GroupFigures> groups;
     for (const StatisticsReader::GroupRow& name : names) {
         const GroupFigures fleetFigures = fleets.value(name.id);
@@ -117,11 +125,12 @@ CollectionStatistics CollectionStatistics::read(int groupId)
 {
     StatisticsReader reader(groupId);
     CollectionStatistics statistics;
-    statistics.sightings = sightingsOf(reader);
-    markFirstSightings(statistics.sightings);
+    statistics.sightings = reader.sightings();
+    const SeenNumbers seen = seenNumbers(statistics.sightings);
+    markFirstSightings(statistics.sightings, seen);
     statistics.years = yearsOf(statistics.sightings, &statistics.undated);
-    statistics.places = placesOf(statistics.sightings);
-    statistics.groups = groupsOf(reader, statistics.sightings);
+    statistics.places = placesOf(statistics.sightings, reader.places());
+    statistics.groups = groupsOf(reader, statistics.sightings, seen);
     statistics.error = reader.error();
     return statistics;
 }

@@ -1,27 +1,11 @@
 #pragma once
 
-#include <QDate>
+#include "storage/StatSighting.h"
+
 #include <QList>
 #include <QString>
-#include <QVariant>
 
 #include <functional>
-
-// One entry as the statistics count it.
-struct StatSighting {
-    int entryId = 0;
-    int seriesId = 0;
-    int groupId = 0;
-    QString number;
-    QString series;
-    QString place;
-    QVariant storedDate;
-    // Invalid for an undated entry.
-    QDate date;
-    // The earliest valid date of its number in its series.
-    bool first = false;
-    int pictures = 0;
-};
 
 struct YearFigures {
     int year = 0;
@@ -57,7 +41,8 @@ public:
     // Ascending.
     QList<YearFigures> years;
     int undated = 0;
-    // All places, by sightings descending, then by name.
+    // All places, by sightings descending, then by name; a sighting's
+    // place is its index here.
     QList<PlaceFigures> places;
     // In the order of the group column.
     QList<GroupFigures> groups;

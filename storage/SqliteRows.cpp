@@ -45,6 +45,12 @@ bool SqliteRows::next()
     return false;
 }
 
+void SqliteRows::reset()
+{
+    if (m_statement && m_error.isEmpty() && sqlite3_reset(m_statement) != SQLITE_OK)
+        fail();
+}
+
 bool SqliteRows::isNull(int column) const
 {
     return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
@@ -65,6 +71,22 @@ QString SqliteRows::text(int column) const
 {
     const QByteArrayView utf8 = bytes(column);
     return QString::fromUtf8(utf8.data(), utf8.size());
+}
+
+QVariant SqliteRows::value(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return integer(column);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_statement, column);
+    case SQLITE_BLOB:
+        return bytes(column).toByteArray();
+    case SQLITE_TEXT:
+        return text(column);
+    default:
+        return QVariant();
+    }
 }
 
 void SqliteRows::fail()

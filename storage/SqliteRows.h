@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -25,12 +26,17 @@ public:
     void bind(int position, qint64 value);
     // Steps to the next row; false at the end and on a failure.
     bool next();
+    // Back before the first row, to run the statement again with other values.
+    void reset();
 
     bool isNull(int column) const;
     qint64 integer(int column) const;
     // The bytes (UTF-8) of a text column, valid until the next step.
     QByteArrayView bytes(int column) const;
     QString text(int column) const;
+    // Of the type the toolkit's driver would give (qint64, double, QString,
+    // QByteArray), so that it reads as text the same; invalid for NULL.
+    QVariant value(int column) const;
 
     // SQLite's text of the failure; empty while all went through.
     QString error() const { return m_error; }

@@ -1,18 +1,19 @@
 #include "storage/StatisticsReader.h"
 
+#include "storage/SeenDate.h"
 #include "storage/SqlStatement.h"
+#include "storage/SqliteRows.h"
 
 namespace {
 
 const char* SelectGroups = "SELECT id, name FROM locomotive";
-const char* SelectSightings
-    = "SELECT e.id, e.locseenid, m.locid, e.nummer, m.modelname, e.ort, e.locseendate FROM loc_seen e "
-      "LEFT JOIN loc_model m ON m.id = e.locseenid";
-const char* SelectAllPictureCounts = "SELECT locpictureid, COUNT(*) FROM loc_picture GROUP BY locpictureid";
-const char* SelectPictureCounts = "SELECT p.locpictureid, COUNT(*) FROM loc_picture p "
-                                  "JOIN loc_seen e ON e.id = p.locpictureid JOIN loc_model m ON m.id = e.locseenid";
-const char* SelectFleet
-    = "SELECT f.seriesid, m.locid, f.nummer FROM fleet_number f JOIN loc_model m ON m.id = f.seriesid";
+const char* SelectSeries = "SELECT id, locid FROM loc_model";
+const char* SelectSightings = "SELECT id, locseenid, nummer, ort, locseendate FROM loc_seen ORDER BY id";
+// In the order of the entry ids, as idx_loc_picture_entry hands them out.
+// Counted here, not by GROUP BY: SQLite's aggregate per entry takes four
+// times as long as the walk itself.
+const char* SelectPictures = "SELECT locpictureid FROM loc_picture ORDER BY locpictureid";
+const char* SelectFleet = "SELECT seriesid, nummer FROM fleet_number";
 const char* FleetTableExists = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'fleet_number'";
 
 }
@@ -20,12 +21,21 @@ const char* FleetTableExists = "SELECT COUNT(*) FROM sqlite_master WHERE type = 
 StatisticsReader::StatisticsReader(int groupId)
     : m_groupId(groupId)
 {
+    readSeries();
 }
 
 QString StatisticsReader::filtered(const char* select, const char* groupColumn) const
 {
     const QString text = QString::fromLatin1(select);
     return m_groupId == 0 ? text : text + QString(" WHERE %1 = :group").arg(QLatin1String(groupColumn));
+}
+
+void StatisticsReader::readSeries()
+{
+    SqliteRows rows(SelectSeries);
+    while (rows.next())
+        m_seriesGroups.insert(int(rows.integer(0)), int(rows.integer(1)));
+    keep(rows.error());
 }
 
 QList<StatisticsReader::GroupRow> StatisticsReader::groups()
@@ -39,40 +49,56 @@ QList<StatisticsReader::GroupRow> StatisticsReader::groups()
     return rows;
 }
 
-QList<StatisticsReader::SightingRow> StatisticsReader::sightings()
+QList<StatSighting> StatisticsReader::sightings()
 {
-    SqlStatement read(filtered(SelectSightings, "m.locid"), { { ":group", m_groupId } }, SqlStatement::ForwardOnly);
-    QList<SightingRow> rows;
-    QSqlQuery& query = read.query();
-    while (query.next())
-        rows.append({ query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt(), query.value(3).toString(),
-            query.value(4).toString(), query.value(5).toString(), query.value(6) });
-    keep(read.error());
-    return rows;
+    SqliteRows rows(SelectSightings);
+    QList<StatSighting> sightings;
+    while (rows.next()) {
+        StatSighting sighting;
+        sighting.seriesId = int(rows.integer(1));
+        sighting.groupId = groupOf(sighting.seriesId);
+        if (!wanted(sighting.groupId))
+            continue;
+        sighting.entryId = int(rows.integer(0));
+        sighting.number = m_numbers.id(rows.bytes(2));
+        sighting.place = m_places.id(rows.bytes(3));
+        sighting.date = SeenDate::parsed(rows.bytes(4));
+        sightings.append(sighting);
+    }
+    keep(rows.error());
+    countPictures(sightings);
+    return sightings;
 }
 
-QHash<int, int> StatisticsReader::pictureCounts()
+// Both walks go by entry id: one pass matches them.
+void StatisticsReader::countPictures(QList<StatSighting>& sightings)
 {
-    const QString text = m_groupId == 0 ? QString(SelectAllPictureCounts)
-                                        : filtered(SelectPictureCounts, "m.locid") + " GROUP BY p.locpictureid";
-    SqlStatement read(text, { { ":group", m_groupId } }, SqlStatement::ForwardOnly);
-    QHash<int, int> counts;
-    while (read.query().next())
-        counts.insert(read.query().value(0).toInt(), read.query().value(1).toInt());
-    keep(read.error());
-    return counts;
+    SqliteRows rows(SelectPictures);
+    auto sighting = sightings.begin();
+    while (rows.next()) {
+        const qint64 entryId = rows.integer(0);
+        while (sighting != sightings.end() && sighting->entryId < entryId)
+            ++sighting;
+        if (sighting != sightings.end() && sighting->entryId == entryId)
+            ++sighting->pictures;
+    }
+    keep(rows.error());
 }
 
 QList<StatisticsReader::FleetRow> StatisticsReader::fleet()
 {
     if (!hasFleetTable())
         return {};
-    SqlStatement read(filtered(SelectFleet, "m.locid"), { { ":group", m_groupId } }, SqlStatement::ForwardOnly);
-    QList<FleetRow> rows;
-    while (read.query().next())
-        rows.append({ read.query().value(0).toInt(), read.query().value(1).toInt(), read.query().value(2).toString() });
-    keep(read.error());
-    return rows;
+    SqliteRows rows(SelectFleet);
+    QList<FleetRow> fleet;
+    while (rows.next()) {
+        const int seriesId = int(rows.integer(0));
+        const int groupId = groupOf(seriesId);
+        if (wanted(groupId))
+            fleet.append({ seriesId, groupId, m_numbers.id(rows.bytes(1)) });
+    }
+    keep(rows.error());
+    return fleet;
 }
 
 bool StatisticsReader::hasFleetTable()

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "storage/NumberIds.h"
+#include "storage/StatSighting.h"
+#include "storage/TextIds.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QVariant>
 
 // The rows the statistics are counted from, each kind in one read. A group
 // id of 0 reads the whole collection, any other only that group's series.
@@ -15,29 +18,22 @@ public:
         int id = 0;
         QString name;
     };
-    struct SightingRow {
-        int entryId = 0;
-        int seriesId = 0;
-        // 0 when the entry's series is gone.
-        int groupId = 0;
-        QString number;
-        QString series;
-        QString place;
-        QVariant seenDate;
-    };
     struct FleetRow {
         int seriesId = 0;
         int groupId = 0;
-        QString number;
+        // Of the same NumberIds as the sightings' numbers.
+        int number = 0;
     };
 
     explicit StatisticsReader(int groupId);
 
     // In the order of the group column.
     QList<GroupRow> groups();
-    QList<SightingRow> sightings();
-    // Picture rows per entry id.
-    QHash<int, int> pictureCounts();
+    // By entry id, each with its picture count; none is marked first yet,
+    // and the place is an index into places().
+    QList<StatSighting> sightings();
+    // The places of the sightings read, by their index.
+    const QStringList& places() const { return m_places.texts(); }
     // Empty in a collection that has never had a fleet table.
     QList<FleetRow> fleet();
 
@@ -45,9 +41,18 @@ public:
 
 private:
     QString filtered(const char* select, const char* groupColumn) const;
+    void readSeries();
+    // 0 for a series that is gone.
+    int groupOf(int seriesId) const { return m_seriesGroups.value(seriesId); }
+    bool wanted(int groupId) const { return m_groupId == 0 || groupId == m_groupId; }
+    void countPictures(QList<StatSighting>& sightings);
     bool hasFleetTable();
     void keep(const QString& error);
 
     int m_groupId;
+    // Series id to group id, read once: the entries are read without a join.
+    QHash<int, int> m_seriesGroups;
+    NumberIds m_numbers;
+    TextIds m_places;
     QString m_error;
 };

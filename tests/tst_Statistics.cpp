@@ -309,6 +309,11 @@ private slots:
     void commandLineJsonCountsAsTheReference_data();
     void commandLineJsonCountsAsTheReference();
     void clickOnABarListsTheSightingsBehindIt();
+    void clickOnTheRestListsThePlacesNotNamed();
+    void listShowsAValueThatIsNoDateAsStored_data();
+    void listShowsAValueThatIsNoDateAsStored();
+    void entryOfAGoneSeriesCountsInTheWholeCollectionOnly();
+    void refusedListIsTold();
     void doubleClickOnARowShowsTheNumberView();
     void toolBarActionOpensTheModalDialog();
 
@@ -527,6 +532,108 @@ void tst_Statistics::clickOnABarListsTheSightingsBehindIt()
     QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, barCentre(groups, 0, 0));
     QCOMPARE(table->rowCount(), 5);
     QCOMPARE(tableRow(table, 4).at(3), QString("31.12.2020"));
+}
+
+// One sighting at each of 17 places: they sort by name, and the last two
+// are the rest bar at the bottom.
+void tst_Statistics::clickOnTheRestListsThePlacesNotNamed()
+{
+    const int series = addSeries("Re 460", addGroup("Loks"));
+    for (int i = 1; i <= 17; ++i)
+        addEntry(series, QString("460 %1").arg(i, 3, 10, QChar('0')), QDate(2020, 1, i),
+            QString("Ort %1").arg(i, 2, 10, QChar('0')));
+
+    StatisticsDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* table = dialog.findChild<QTableWidget*>();
+    QChartView* places = chartView(&dialog, "Orte");
+    QCOMPARE(categories(places).value(0), QString("übrige"));
+    QTest::mouseClick(places->viewport(), Qt::LeftButton, {}, barCentre(places, 0, 0));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(tableRow(table, 0).at(2), QString("Ort 16"));
+    QCOMPARE(tableRow(table, 1).at(2), QString("Ort 17"));
+
+    QTest::mouseClick(places->viewport(), Qt::LeftButton, {}, barCentre(places, 0, 15));
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(tableRow(table, 0), QStringList({ "460 001", "Re 460", "Ort 01", "01.01.2020" }));
+}
+
+void tst_Statistics::listShowsAValueThatIsNoDateAsStored_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("text") << QVariant("31.12.2020") << "31.12.2020";
+    QTest::newRow("integer") << QVariant(20200101) << "20200101";
+    // SQLite's own text of a real has 15 digits, the toolkit's all of them.
+    QTest::newRow("real") << QVariant(1.0 / 3) << "0.3333333333333333";
+    QTest::newRow("NULL") << QVariant() << "";
+}
+
+// An undated entry is listed behind the group's bar.
+void tst_Statistics::listShowsAValueThatIsNoDateAsStored()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    insert("INSERT INTO loc_seen (nummer, locseenid, ort, kommentar, locseendate) VALUES ('460 001', ?, 'Bern', '', ?)",
+        { addSeries("Re 460", addGroup("Loks")), stored });
+
+    StatisticsDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QChartView* groups = chartView(&dialog, "Gruppen");
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, barCentre(groups, 0, 0));
+    auto* table = dialog.findChild<QTableWidget*>();
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(tableRow(table, 0).at(3), shown);
+}
+
+// It counts at its place and in its year, as the first sighting of its
+// number in its own series, but in no group.
+void tst_Statistics::entryOfAGoneSeriesCountsInTheWholeCollectionOnly()
+{
+    const int series = addSeries("Re 460", addGroup("Loks"));
+    addEntry(series, "460 001", QDate(2020, 3, 1), "Bern");
+    addEntry(series + 1, "460 001", QDate(2021, 4, 2), "Thun");
+
+    StatisticsDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QChartView* years = chartView(&dialog, "Sichtungen je Jahr");
+    QChartView* places = chartView(&dialog, "Orte");
+    QCOMPARE(categories(years), QStringList({ "2020", "2021" }));
+    QCOMPARE(values(years, "erstmals gesehen"), QList<int>({ 1, 1 }));
+    QCOMPARE(categories(places), QStringList({ "Thun", "Bern" }));
+    QCOMPARE(values(chartView(&dialog, "Gruppen"), "Sichtungen"), QList<int>({ 1 }));
+    QTest::mouseClick(years->viewport(), Qt::LeftButton, {}, barCentre(years, 0, 1));
+    auto* table = dialog.findChild<QTableWidget*>();
+    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(tableRow(table, 0), QStringList({ "460 001", "", "Thun", "02.04.2021" }));
+
+    dialog.findChild<QComboBox*>()->setCurrentIndex(1);
+    QCOMPARE(categories(years), QStringList({ "2020" }));
+    QCOMPARE(categories(places), QStringList({ "Bern" }));
+}
+
+// The list is read when a bar is clicked: a refusal then is told, and the
+// list stays empty.
+void tst_Statistics::refusedListIsTold()
+{
+    addEntry(addSeries("Re 460", addGroup("Loks")), "460 001", QDate(2020, 3, 1));
+    StatisticsDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    TestSupport::exec("DROP TABLE loc_model");
+
+    ModalAnswerer answerer;
+    answerer.press("OK");
+    QChartView* years = chartView(&dialog, "Sichtungen je Jahr");
+    QTest::mouseClick(years->viewport(), Qt::LeftButton, {}, barCentre(years, 0, 0));
+    QVERIFY(answerer.waitUntilAnswered());
+    QCOMPARE(answerer.seen.value(0).title, QString("Statistik"));
+    const QString told = answerer.seen.value(0).text;
+    QVERIFY2(told.contains("die Liste ist unvollständig") && told.contains("loc_model"), qPrintable(told));
+    QCOMPARE(dialog.findChild<QTableWidget*>()->rowCount(), 0);
 }
 
 void tst_Statistics::doubleClickOnARowShowsTheNumberView()

@@ -6,7 +6,7 @@
 
 namespace {
 
-bool shownEarlier(const StatSighting& a, const StatSighting& b)
+bool shownEarlier(const SightingList::Row& a, const SightingList::Row& b)
 {
     if (a.date.isValid() != b.date.isValid())
         return a.date.isValid();
@@ -15,7 +15,7 @@ bool shownEarlier(const StatSighting& a, const StatSighting& b)
     return a.entryId < b.entryId;
 }
 
-QString shownDate(const StatSighting& sighting)
+QString shownDate(const SightingList::Row& sighting)
 {
     return sighting.date.isValid() ? sighting.date.toString("dd.MM.yyyy") : sighting.storedDate.toString();
 }
@@ -32,12 +32,12 @@ SightingTable::SightingTable(QWidget* parent)
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
     connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row) {
-        const StatSighting& sighting = m_sightings.at(row);
+        const SightingList::Row& sighting = m_sightings.at(row);
         emit numberChosen(sighting.entryId, sighting.number);
     });
 }
 
-void SightingTable::showSightings(const QList<StatSighting>& sightings)
+void SightingTable::showSightings(const QList<SightingList::Row>& sightings)
 {
     m_sightings = sightings;
     std::sort(m_sightings.begin(), m_sightings.end(), shownEarlier);
@@ -48,7 +48,7 @@ void SightingTable::showSightings(const QList<StatSighting>& sightings)
     resizeColumnsToContents();
 }
 
-void SightingTable::addRow(int row, const StatSighting& sighting)
+void SightingTable::addRow(int row, const SightingList::Row& sighting)
 {
     const QStringList texts { sighting.number, sighting.series, sighting.place, shownDate(sighting) };
     for (int column = 0; column < texts.size(); ++column)

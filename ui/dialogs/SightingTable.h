@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/CollectionStatistics.h"
+#include "storage/SightingList.h"
 
 #include <QTableWidget>
 
@@ -12,13 +12,13 @@ class SightingTable : public QTableWidget {
 public:
     explicit SightingTable(QWidget* parent = nullptr);
 
-    void showSightings(const QList<StatSighting>& sightings);
+    void showSightings(const QList<SightingList::Row>& sightings);
 
 signals:
     void numberChosen(int entryId, const QString& number);
 
 private:
-    void addRow(int row, const StatSighting& sighting);
+    void addRow(int row, const SightingList::Row& sighting);
 
-    QList<StatSighting> m_sightings;
+    QList<SightingList::Row> m_sightings;
 };

@@ -4,7 +4,6 @@
 #include <QBarSet>
 #include <QChart>
 #include <QHorizontalBarSeries>
-#include <QSet>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
@@ -176,13 +175,13 @@ QChart* StatisticsCharts::places() const
         categories << (shown.at(i).isEmpty() ? QObject::tr("(ohne Ort)") : shown.at(i));
         *set << m_statistics.places.at(i).sightings;
     }
-    const QSet<QString> named(shown.cbegin(), shown.cend());
+    const int named = int(shown.size());
     const CollectionStatistics& statistics = m_statistics;
-    listen(set, [categories, shown, named, rest, &statistics](int index) {
+    listen(set, [categories, named, rest, &statistics](int index) {
         if (rest > 0 && index == 0)
             return qMakePair(
-                categories.at(0), statistics.where([&](const StatSighting& s) { return !named.contains(s.place); }));
-        const QString place = shown.at(int(shown.size()) - 1 - (index - (rest > 0)));
+                categories.at(0), statistics.where([&](const StatSighting& s) { return s.place >= named; }));
+        const int place = named - 1 - (index - (rest > 0));
         return qMakePair(
             categories.at(index), statistics.where([&](const StatSighting& s) { return s.place == place; }));
     });

@@ -1,6 +1,7 @@
 #include "ui/dialogs/StatisticsDialog.h"
 
 #include "storage/ColorSetting.h"
+#include "storage/SightingList.h"
 #include "ui/dialogs/SightingTable.h"
 #include "ui/dialogs/StatisticsCharts.h"
 
@@ -113,6 +114,10 @@ void StatisticsDialog::showFigures()
 
 void StatisticsDialog::showSightings(const QString& caption, const QList<StatSighting>& sightings)
 {
+    const SightingList list = SightingList::read(sightings);
+    if (!list.error.isEmpty())
+        QMessageBox::warning(this, tr("Statistik"),
+            tr("Die Datenbank verweigert das Lesen; die Liste ist unvollständig:\n%1").arg(list.error));
     m_caption->setText(tr("%1: %2 Sichtungen").arg(caption).arg(sightings.size()));
-    m_table->showSightings(sightings);
+    m_table->showSightings(list.rows);
 }
