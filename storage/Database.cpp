@@ -1,5 +1,6 @@
 #include "storage/Database.h"
 
+#include "storage/SqliteHandle.h"
 #include "storage/UserPrompt.h"
 
 #include <QRegularExpression>
@@ -227,6 +228,7 @@ QStringList missingIndexStatements()
 
 bool openDatabase()
 {
+    SqliteHandle::keepNoMemoryCount();
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
     db.setDatabaseName(FilePath);
     db.setConnectOptions(ConnectOptions);
@@ -281,6 +283,7 @@ const char* QueryOnly = "PRAGMA query_only = ON";
 
 QString openForCare(bool readOnly)
 {
+    SqliteHandle::keepNoMemoryCount();
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE");
     db.setDatabaseName(FilePath);
     db.setConnectOptions(CareConnectOptions);

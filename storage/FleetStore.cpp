@@ -1,14 +1,14 @@
 #include "storage/FleetStore.h"
 
+#include "pictures/BackgroundWork.h"
 #include "storage/NumberKey.h"
 #include "storage/SeenDate.h"
+#include "storage/SqlStatement.h"
 #include "storage/SqliteReadConnection.h"
 #include "storage/SqliteRows.h"
-#include "storage/SqlStatement.h"
 #include "storage/WriteTransaction.h"
 
 #include <QHash>
-#include <QtConcurrent>
 #include <QSqlError>
 #include <QVariant>
 
@@ -180,7 +180,8 @@ PictureEntries pictureEntriesOf(const QString& file)
     return read;
 }
 
-void addPictures(QList<FleetSighting>& spellings, SightingSpan& sightings, const PictureEntries& pictures, QString* error)
+void addPictures(
+    QList<FleetSighting>& spellings, SightingSpan& sightings, const PictureEntries& pictures, QString* error)
 {
     auto entry = std::lower_bound(pictures.entries.cbegin(), pictures.entries.cend(), sightings.lowest());
     for (; entry != pictures.entries.cend() && *entry <= sightings.highest(); ++entry) {
@@ -238,8 +239,8 @@ QList<FleetNumber> numbersOf(int seriesId, QString* error)
 
 QList<FleetSighting> sightingsOf(int seriesId, QString* error)
 {
-    QFuture<PictureEntries> pictures
-        = QtConcurrent::run(pictureEntriesOf, QSqlDatabase::database().databaseName());
+    QFuture<PictureEntries> pictures = BackgroundWork::run(BackgroundWork::Priority::Awaited,
+        [file = QSqlDatabase::database().databaseName()] { return pictureEntriesOf(file); });
     SightingSpan sightings;
     QList<FleetSighting> spellings = spellingsOf(seriesId, &sightings, error);
     addPictures(spellings, sightings, pictures.result(), error);

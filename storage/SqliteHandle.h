@@ -12,4 +12,9 @@ namespace SqliteHandle {
 // Null when the connection is closed or no SQLite one.
 sqlite3* of(const QSqlDatabase& db);
 
+// Before the process's first connection: SQLite keeps no count of its
+// memory, whose one lock the reads that run on several threads at once
+// would otherwise all wait for. Later calls change nothing.
+void keepNoMemoryCount();
+
 }

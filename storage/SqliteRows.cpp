@@ -61,9 +61,11 @@ qint64 SqliteRows::integer(int column) const
     return sqlite3_column_int64(m_statement, column);
 }
 
+// As a blob, SQLite hands out the text where it stands in the page; as
+// text it would first copy it to end it with a zero byte.
 QByteArrayView SqliteRows::bytes(int column) const
 {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
     return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
 }
 

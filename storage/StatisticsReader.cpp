@@ -1,47 +1,49 @@
 #include "storage/StatisticsReader.h"
 
-#include "storage/SeenDate.h"
+#include "pictures/BackgroundWork.h"
 #include "storage/SqlStatement.h"
+#include "storage/SqliteHandle.h"
 #include "storage/SqliteRows.h"
+
+#include <QSqlDatabase>
+#include <QThread>
 
 namespace {
 
 const char* SelectGroups = "SELECT id, name FROM locomotive";
 const char* SelectSeries = "SELECT id, locid FROM loc_model";
-const char* SelectSightings = "SELECT id, locseenid, nummer, ort, locseendate FROM loc_seen ORDER BY id";
-// In the order of the entry ids, as idx_loc_picture_entry hands them out.
-// Counted here, not by GROUP BY: SQLite's aggregate per entry takes four
-// times as long as the walk itself.
-const char* SelectPictures = "SELECT locpictureid FROM loc_picture ORDER BY locpictureid";
+// Each in a query of its own, where SQLite finds it at an end of the table:
+// both in one query have it walk every row.
+const char* SelectEntrySpan = "SELECT (SELECT MIN(id) FROM loc_seen), (SELECT MAX(id) FROM loc_seen)";
 const char* SelectFleet = "SELECT seriesid, nummer FROM fleet_number";
 const char* FleetTableExists = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'fleet_number'";
 
 }
 
 StatisticsReader::StatisticsReader(int groupId)
-    : m_groupId(groupId)
 {
+    m_filter.groupId = groupId;
     readSeries();
 }
 
 QString StatisticsReader::filtered(const char* select, const char* groupColumn) const
 {
     const QString text = QString::fromLatin1(select);
-    return m_groupId == 0 ? text : text + QString(" WHERE %1 = :group").arg(QLatin1String(groupColumn));
+    return m_filter.groupId == 0 ? text : text + QString(" WHERE %1 = :group").arg(QLatin1String(groupColumn));
 }
 
 void StatisticsReader::readSeries()
 {
     SqliteRows rows(SelectSeries);
     while (rows.next())
-        m_seriesGroups.insert(int(rows.integer(0)), int(rows.integer(1)));
+        m_filter.seriesGroups.insert(int(rows.integer(0)), int(rows.integer(1)));
     keep(rows.error());
 }
 
 QList<StatisticsReader::GroupRow> StatisticsReader::groups()
 {
-    SqlStatement read(
-        filtered(SelectGroups, "id") + " ORDER BY name, id", { { ":group", m_groupId } }, SqlStatement::ForwardOnly);
+    SqlStatement read(filtered(SelectGroups, "id") + " ORDER BY name, id", { { ":group", m_filter.groupId } },
+        SqlStatement::ForwardOnly);
     QList<GroupRow> rows;
     while (read.query().next())
         rows.append({ read.query().value(0).toInt(), read.query().value(1).toString() });
@@ -49,40 +51,58 @@ QList<StatisticsReader::GroupRow> StatisticsReader::groups()
     return rows;
 }
 
-QList<StatSighting> StatisticsReader::sightings()
+// Spans of about PartEntries ids, one per core at most.
+QList<StatisticsPart::Span> StatisticsReader::spans()
 {
-    SqliteRows rows(SelectSightings);
-    QList<StatSighting> sightings;
-    while (rows.next()) {
-        StatSighting sighting;
-        sighting.seriesId = int(rows.integer(1));
-        sighting.groupId = groupOf(sighting.seriesId);
-        if (!wanted(sighting.groupId))
-            continue;
-        sighting.entryId = int(rows.integer(0));
-        sighting.number = m_numbers.id(rows.bytes(2));
-        sighting.place = m_places.id(rows.bytes(3));
-        sighting.date = SeenDate::parsed(rows.bytes(4));
-        sightings.append(sighting);
+    QList<StatisticsPart::Span> spans;
+    SqliteRows rows(SelectEntrySpan);
+    if (rows.next() && !rows.isNull(0)) {
+        const qint64 first = rows.integer(0);
+        const qint64 width = rows.integer(1) - first + 1;
+        const qint64 parts
+            = qBound(qint64(1), width / PartEntries + 1, qint64(qBound(1, QThread::idealThreadCount(), MaxParts)));
+        for (qint64 part = 0; part < parts; ++part)
+            spans.append({ first + width * part / parts, first + width * (part + 1) / parts - 1 });
     }
     keep(rows.error());
-    countPictures(sightings);
+    return spans;
+}
+
+// One span is read here; several each on a thread of their own.
+QList<StatSighting> StatisticsReader::sightings()
+{
+    const QList<StatisticsPart::Span> parts = spans();
+    QList<StatSighting> sightings;
+    if (parts.size() == 1) {
+        adopt(StatisticsPart::read(SqliteHandle::of(QSqlDatabase::database()), parts.first(), m_filter), sightings);
+        return sightings;
+    }
+    const QString file = QSqlDatabase::database().databaseName();
+    QList<QFuture<StatisticsPart>> reads;
+    for (const StatisticsPart::Span& span : parts)
+        reads.append(BackgroundWork::run(BackgroundWork::Priority::Awaited,
+            [file, span, filter = m_filter] { return StatisticsPart::readOwn(file, span, filter); }));
+    for (QFuture<StatisticsPart>& read : reads)
+        adopt(read.result(), sightings);
     return sightings;
 }
 
-// Both walks go by entry id: one pass matches them.
-void StatisticsReader::countPictures(QList<StatSighting>& sightings)
+// A part's numbers and places become the reader's own.
+void StatisticsReader::adopt(const StatisticsPart& part, QList<StatSighting>& sightings)
 {
-    SqliteRows rows(SelectPictures);
-    auto sighting = sightings.begin();
-    while (rows.next()) {
-        const qint64 entryId = rows.integer(0);
-        while (sighting != sightings.end() && sighting->entryId < entryId)
-            ++sighting;
-        if (sighting != sightings.end() && sighting->entryId == entryId)
-            ++sighting->pictures;
+    keep(part.error);
+    QList<int> numbers;
+    for (const QString& number : part.numbers.numbers())
+        numbers.append(m_numbers.idOfNumber(number));
+    QList<int> places;
+    for (const QString& place : part.places.texts())
+        places.append(m_places.id(place.toUtf8()));
+    sightings.reserve(sightings.size() + part.sightings.size());
+    for (StatSighting sighting : part.sightings) {
+        sighting.number = numbers.at(sighting.number);
+        sighting.place = places.at(sighting.place);
+        sightings.append(sighting);
     }
-    keep(rows.error());
 }
 
 QList<StatisticsReader::FleetRow> StatisticsReader::fleet()
@@ -93,8 +113,8 @@ QList<StatisticsReader::FleetRow> StatisticsReader::fleet()
     QList<FleetRow> fleet;
     while (rows.next()) {
         const int seriesId = int(rows.integer(0));
-        const int groupId = groupOf(seriesId);
-        if (wanted(groupId))
+        const int groupId = m_filter.groupOf(seriesId);
+        if (m_filter.wants(groupId))
             fleet.append({ seriesId, groupId, m_numbers.id(rows.bytes(1)) });
     }
     keep(rows.error());

@@ -2,6 +2,7 @@
 
 #include "storage/NumberIds.h"
 #include "storage/StatSighting.h"
+#include "storage/StatisticsPart.h"
 #include "storage/TextIds.h"
 
 #include <QHash>
@@ -42,16 +43,18 @@ public:
 private:
     QString filtered(const char* select, const char* groupColumn) const;
     void readSeries();
-    // 0 for a series that is gone.
-    int groupOf(int seriesId) const { return m_seriesGroups.value(seriesId); }
-    bool wanted(int groupId) const { return m_groupId == 0 || groupId == m_groupId; }
-    void countPictures(QList<StatSighting>& sightings);
+    QList<StatisticsPart::Span> spans();
+    void adopt(const StatisticsPart& part, QList<StatSighting>& sightings);
     bool hasFleetTable();
     void keep(const QString& error);
 
-    int m_groupId;
-    // Series id to group id, read once: the entries are read without a join.
-    QHash<int, int> m_seriesGroups;
+    // A part of the entries is worth a connection and a thread of its own
+    // from some thousands of rows on.
+    static constexpr qint64 PartEntries = 5000;
+    static constexpr int MaxParts = 8;
+
+    // The series' groups, read once: the entries are read without a join.
+    StatisticsPart::Filter m_filter;
     NumberIds m_numbers;
     TextIds m_places;
     QString m_error;

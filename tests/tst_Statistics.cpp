@@ -79,7 +79,9 @@ public:
         int pictures = 0;
     };
 
-    RandomCollection(quint32 seed, int groups, int entries, bool fleet)
+    // Ids of entries that follow each other lie idGap apart, as after many
+    // deletions: a large span is read in several parts.
+    RandomCollection(quint32 seed, int groups, int entries, bool fleet, int idGap = 0)
         : m_random(seed)
     {
         inTransaction([&] {
@@ -87,8 +89,11 @@ public:
                 TestSupport::exec(FleetTable);
             for (int g = 0; g < groups; ++g)
                 addGroupWithSeries(QString("Gruppe %1").arg(QChar('A' + (g * 7) % 26)), fleet);
-            for (int i = 0; i < entries && !m_series.isEmpty(); ++i)
+            for (int i = 0; i < entries && !m_series.isEmpty(); ++i) {
                 addRandomEntry();
+                TestSupport::exec(
+                    QString("UPDATE sqlite_sequence SET seq = seq + %1 WHERE name = 'loc_seen'").arg(idGap));
+            }
         });
         std::sort(groupIds.begin(), groupIds.end(),
             [this](int a, int b) { return groupNames.value(a) < groupNames.value(b); });
@@ -342,12 +347,14 @@ void tst_Statistics::addCollectionCases()
     QTest::addColumn<int>("groups");
     QTest::addColumn<int>("entries");
     QTest::addColumn<bool>("fleet");
-    QTest::newRow("four groups, fleets") << 11u << 4 << 260 << true;
-    QTest::newRow("three groups, no fleet table") << 12u << 3 << 180 << false;
-    QTest::newRow("one group") << 13u << 1 << 120 << true;
-    QTest::newRow("few entries, many undated") << 14u << 2 << 9 << false;
-    QTest::newRow("groups without entries") << 15u << 2 << 0 << true;
-    QTest::newRow("empty collection") << 16u << 0 << 0 << false;
+    QTest::addColumn<int>("idGap");
+    QTest::newRow("four groups, fleets") << 11u << 4 << 260 << true << 0;
+    QTest::newRow("three groups, no fleet table") << 12u << 3 << 180 << false << 0;
+    QTest::newRow("one group") << 13u << 1 << 120 << true << 0;
+    QTest::newRow("few entries, many undated") << 14u << 2 << 9 << false << 0;
+    QTest::newRow("groups without entries") << 15u << 2 << 0 << true << 0;
+    QTest::newRow("empty collection") << 16u << 0 << 0 << false << 0;
+    QTest::newRow("ids spread over several parts") << 17u << 3 << 240 << true << 97;
 }
 
 void tst_Statistics::compareCharts(QWidget* dialog, const RandomCollection& collection, int groupId)
@@ -417,7 +424,8 @@ void tst_Statistics::chartsCountAsTheReference()
     QFETCH(int, groups);
     QFETCH(int, entries);
     QFETCH(bool, fleet);
-    const RandomCollection collection(seed, groups, entries, fleet);
+    QFETCH(int, idGap);
+    const RandomCollection collection(seed, groups, entries, fleet, idGap);
 
     StatisticsDialog dialog;
     QCOMPARE(dialog.windowTitle(), QString("Statistik"));
@@ -455,7 +463,8 @@ void tst_Statistics::commandLineJsonCountsAsTheReference()
     QFETCH(int, groups);
     QFETCH(int, entries);
     QFETCH(bool, fleet);
-    const RandomCollection collection(seed, groups, entries, fleet);
+    QFETCH(int, idGap);
+    const RandomCollection collection(seed, groups, entries, fleet, idGap);
     TestSupport::closeDatabase();
 
     const ProgramRun::Run run = ProgramRun::ravo({ "--stats", "--json" });
