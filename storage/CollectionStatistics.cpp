@@ -104,12 +104,10 @@ QHash<int, GroupFigures> fleetsOf(const QList<StatisticsReader::FleetRow>& fleet
     return figures;
 }
 
-QList<GroupFigures> groupsOf(StatisticsReader& reader, const QList<StatSighting>& sightings, const SeenNumbers& seen)
+QList<GroupFigures> groupsOf(StatisticsReader& reader, const SeenNumbers& seen)
 {
     const QList<StatisticsReader::GroupRow> names = reader.groups();
-    QHash<int, int> counts;
-    for (const StatSighting& sighting : sightings)
-        ++counts[sighting.groupId];
+    const QHash<int, int>& counts = reader.groupSightings();
     const QHash<int, GroupFigures> fleets = fleetsOf(reader.fleet(), seen);
     QList<GroupFigures> groups;
     for (const StatisticsReader::GroupRow& name : names) {
@@ -130,7 +128,7 @@ CollectionStatistics CollectionStatistics::read(int groupId)
     markFirstSightings(statistics.sightings, seen);
     statistics.years = yearsOf(statistics.sightings, &statistics.undated);
     statistics.places = placesOf(statistics.sightings, reader.places());
-    statistics.groups = groupsOf(reader, statistics.sightings, seen);
+    statistics.groups = groupsOf(reader, seen);
     statistics.error = reader.error();
     return statistics;
 }

@@ -6,6 +6,9 @@
 
 namespace {
 
+// A span of ids that deletions have left sparse reserves no more than this.
+const qint64 MostReserved = 1 << 16;
+
 const char* SelectSightings
     = "SELECT id, locseenid, nummer, ort, locseendate FROM loc_seen WHERE id BETWEEN ? AND ? ORDER BY id";
 // In the order of the entry ids, as idx_loc_picture_entry hands them out.
@@ -35,6 +38,9 @@ StatisticsPart StatisticsPart::readOwn(const QString& file, Span span, const Fil
 
 void StatisticsPart::readSightings(sqlite3* db, Span span, const Filter& filter)
 {
+    // At most one entry per id: the list is made once, not grown, which on
+    // several threads at once costs more than the memory it may leave unused.
+    sightings.reserve(qMin(span.last - span.first + 1, MostReserved));
     SqliteRows rows(SelectSightings, db);
     rows.bind(1, span.first);
     rows.bind(2, span.last);
@@ -49,6 +55,7 @@ void StatisticsPart::readSightings(sqlite3* db, Span span, const Filter& filter)
         sighting.place = places.id(rows.bytes(3));
         sighting.date = SeenDate::parsed(rows.bytes(4));
         sightings.append(sighting);
+        ++groupSightings[sighting.groupId];
     }
     keep(rows.error());
 }

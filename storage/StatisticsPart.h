@@ -38,6 +38,8 @@ struct StatisticsPart {
     QList<StatSighting> sightings;
     NumberIds numbers;
     TextIds places;
+    // The sightings read, by group id.
+    QHash<int, int> groupSightings;
     // SQLite's text of the first refused read; empty when all went through.
     QString error;
 

@@ -83,12 +83,12 @@ QList<StatSighting> StatisticsReader::sightings()
         reads.append(BackgroundWork::run(BackgroundWork::Priority::Awaited,
             [file, span, filter = m_filter] { return StatisticsPart::readOwn(file, span, filter); }));
     for (QFuture<StatisticsPart>& read : reads)
-        adopt(read.result(), sightings);
+        adopt(read.takeResult(), sightings);
     return sightings;
 }
 
 // A part's numbers and places become the reader's own.
-void StatisticsReader::adopt(const StatisticsPart& part, QList<StatSighting>& sightings)
+void StatisticsReader::adopt(StatisticsPart&& part, QList<StatSighting>& sightings)
 {
     keep(part.error);
     QList<int> numbers;
@@ -97,12 +97,13 @@ void StatisticsReader::adopt(const StatisticsPart& part, QList<StatSighting>& si
     QList<int> places;
     for (const QString& place : part.places.texts())
         places.append(m_places.id(place.toUtf8()));
-    sightings.reserve(sightings.size() + part.sightings.size());
-    for (StatSighting sighting : part.sightings) {
+    for (StatSighting& sighting : part.sightings) {
         sighting.number = numbers.at(sighting.number);
         sighting.place = places.at(sighting.place);
-        sightings.append(sighting);
     }
+    sightings.append(std::move(part.sightings));
+    for (auto group = part.groupSightings.cbegin(); group != part.groupSightings.cend(); ++group)
+        m_groupSightings[group.key()] += group.value();
 }
 
 QList<StatisticsReader::FleetRow> StatisticsReader::fleet()

@@ -33,6 +33,8 @@ public:
     // By entry id, each with its picture count; none is marked first yet,
     // and the place is an index into places().
     QList<StatSighting> sightings();
+    // The sightings read, by group id.
+    const QHash<int, int>& groupSightings() const { return m_groupSightings; }
     // The places of the sightings read, by their index.
     const QStringList& places() const { return m_places.texts(); }
     // Empty in a collection that has never had a fleet table.
@@ -44,7 +46,7 @@ private:
     QString filtered(const char* select, const char* groupColumn) const;
     void readSeries();
     QList<StatisticsPart::Span> spans();
-    void adopt(const StatisticsPart& part, QList<StatSighting>& sightings);
+    void adopt(StatisticsPart&& part, QList<StatSighting>& sightings);
     bool hasFleetTable();
     void keep(const QString& error);
 
@@ -57,5 +59,6 @@ private:
     StatisticsPart::Filter m_filter;
     NumberIds m_numbers;
     TextIds m_places;
+    QHash<int, int> m_groupSightings;
     QString m_error;
 };
