@@ -6,6 +6,8 @@
 
 namespace {
 
+const QList<int> EmptyWidths { 140, 160, 220 };
+
 bool shownEarlier(const SightingList::Row& a, const SightingList::Row& b)
 {
     if (a.date.isValid() != b.date.isValid())
@@ -30,6 +32,9 @@ SightingTable::SightingTable(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->hide();
+    // Until a bar is clicked the columns stand as wide as a usual row needs.
+    for (int column = 0; column < EmptyWidths.size(); ++column)
+        setColumnWidth(column, EmptyWidths.at(column));
     horizontalHeader()->setStretchLastSection(true);
     connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         const SightingList::Row& sighting = m_sightings.at(row);
@@ -45,7 +50,8 @@ void SightingTable::showSightings(const QList<SightingList::Row>& sightings)
     setRowCount(int(m_sightings.size()));
     for (int row = 0; row < m_sightings.size(); ++row)
         addRow(row, m_sightings.at(row));
-    resizeColumnsToContents();
+    if (!m_sightings.isEmpty())
+        resizeColumnsToContents();
 }
 
 void SightingTable::addRow(int row, const SightingList::Row& sighting)
