@@ -19,7 +19,7 @@ const char* SelectPictures
 
 }
 
-StatisticsPart StatisticsPart::read(sqlite3* db, Span span, const Filter& filter)
+StatisticsPart StatisticsPart::read(sqlite3* db, EntrySpan span, const Filter& filter)
 {
     StatisticsPart part;
     part.readSightings(db, span, filter);
@@ -27,7 +27,7 @@ StatisticsPart StatisticsPart::read(sqlite3* db, Span span, const Filter& filter
     return part;
 }
 
-StatisticsPart StatisticsPart::readOwn(const QString& file, Span span, const Filter& filter)
+StatisticsPart StatisticsPart::readOwn(const QString& file, EntrySpan span, const Filter& filter)
 {
     const SqliteReadConnection connection(file);
     StatisticsPart part = read(connection.handle(), span, filter);
@@ -36,11 +36,11 @@ StatisticsPart StatisticsPart::readOwn(const QString& file, Span span, const Fil
     return part;
 }
 
-void StatisticsPart::readSightings(sqlite3* db, Span span, const Filter& filter)
+void StatisticsPart::readSightings(sqlite3* db, EntrySpan span, const Filter& filter)
 {
     // At most one entry per id: the list is made once, not grown, which on
     // several threads at once costs more than the memory it may leave unused.
-    sightings.reserve(qMin(span.last - span.first + 1, MostReserved));
+    sightings.reserve(qMin(span.width(), MostReserved));
     SqliteRows rows(SelectSightings, db);
     rows.bind(1, span.first);
     rows.bind(2, span.last);
@@ -61,7 +61,7 @@ void StatisticsPart::readSightings(sqlite3* db, Span span, const Filter& filter)
 }
 
 // Both walks go by entry id: one pass matches them.
-void StatisticsPart::countPictures(sqlite3* db, Span span)
+void StatisticsPart::countPictures(sqlite3* db, EntrySpan span)
 {
     SqliteRows rows(SelectPictures, db);
     rows.bind(1, span.first);

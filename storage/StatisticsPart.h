@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/EntrySpan.h"
 #include "storage/NumberIds.h"
 #include "storage/StatSighting.h"
 #include "storage/TextIds.h"
@@ -15,10 +16,6 @@ struct sqlite3;
 // several cores at once, each on a connection of its own. Numbers and
 // places are ids of this part's own until the reader takes them over.
 struct StatisticsPart {
-    struct Span {
-        qint64 first = 0;
-        qint64 last = -1;
-    };
     // The series' groups, and the group counted: 0 for every group.
     struct Filter {
         QHash<int, int> seriesGroups;
@@ -30,9 +27,9 @@ struct StatisticsPart {
     };
 
     // On a connection the caller holds.
-    static StatisticsPart read(sqlite3* db, Span span, const Filter& filter);
+    static StatisticsPart read(sqlite3* db, EntrySpan span, const Filter& filter);
     // On a read-only connection of its own on the file, for another thread.
-    static StatisticsPart readOwn(const QString& file, Span span, const Filter& filter);
+    static StatisticsPart readOwn(const QString& file, EntrySpan span, const Filter& filter);
 
     // By entry id.
     QList<StatSighting> sightings;
@@ -44,7 +41,7 @@ struct StatisticsPart {
     QString error;
 
 private:
-    void readSightings(sqlite3* db, Span span, const Filter& filter);
-    void countPictures(sqlite3* db, Span span);
+    void readSightings(sqlite3* db, EntrySpan span, const Filter& filter);
+    void countPictures(sqlite3* db, EntrySpan span);
     void keep(const QString& failure);
 };

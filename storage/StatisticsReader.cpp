@@ -12,9 +12,6 @@ namespace {
 
 const char* SelectGroups = "SELECT id, name FROM locomotive";
 const char* SelectSeries = "SELECT id, locid FROM loc_model";
-// Each in a query of its own, where SQLite finds it at an end of the table:
-// both in one query have it walk every row.
-const char* SelectEntrySpan = "SELECT (SELECT MIN(id) FROM loc_seen), (SELECT MAX(id) FROM loc_seen)";
 const char* SelectFleet = "SELECT seriesid, nummer FROM fleet_number";
 const char* FleetTableExists = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'fleet_number'";
 
@@ -52,26 +49,19 @@ QList<StatisticsReader::GroupRow> StatisticsReader::groups()
 }
 
 // Spans of about PartEntries ids, one per core at most.
-QList<StatisticsPart::Span> StatisticsReader::spans()
+QList<EntrySpan> StatisticsReader::spans()
 {
-    QList<StatisticsPart::Span> spans;
-    SqliteRows rows(SelectEntrySpan);
-    if (rows.next() && !rows.isNull(0)) {
-        const qint64 first = rows.integer(0);
-        const qint64 width = rows.integer(1) - first + 1;
-        const qint64 parts
-            = qBound(qint64(1), width / PartEntries + 1, qint64(qBound(1, QThread::idealThreadCount(), MaxParts)));
-        for (qint64 part = 0; part < parts; ++part)
-            spans.append({ first + width * part / parts, first + width * (part + 1) / parts - 1 });
-    }
-    keep(rows.error());
-    return spans;
+    QString error;
+    const EntrySpan all = EntrySpan::ofCollection(&error);
+    keep(error);
+    const qint64 cores = qBound(1, QThread::idealThreadCount(), MaxParts);
+    return all.split(qBound(qint64(1), all.width() / PartEntries + 1, cores));
 }
 
 // One span is read here; several each on a thread of their own.
 QList<StatSighting> StatisticsReader::sightings()
 {
-    const QList<StatisticsPart::Span> parts = spans();
+    const QList<EntrySpan> parts = spans();
     QList<StatSighting> sightings;
     if (parts.size() == 1) {
         adopt(StatisticsPart::read(SqliteHandle::of(QSqlDatabase::database()), parts.first(), m_filter), sightings);
@@ -79,7 +69,7 @@ QList<StatSighting> StatisticsReader::sightings()
     }
     const QString file = QSqlDatabase::database().databaseName();
     QList<QFuture<StatisticsPart>> reads;
-    for (const StatisticsPart::Span& span : parts)
+    for (const EntrySpan& span : parts)
         reads.append(BackgroundWork::run(BackgroundWork::Priority::Awaited,
             [file, span, filter = m_filter] { return StatisticsPart::readOwn(file, span, filter); }));
     for (QFuture<StatisticsPart>& read : reads)

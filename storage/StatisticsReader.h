@@ -45,7 +45,7 @@ public:
 private:
     QString filtered(const char* select, const char* groupColumn) const;
     void readSeries();
-    QList<StatisticsPart::Span> spans();
+    QList<EntrySpan> spans();
     void adopt(StatisticsPart&& part, QList<StatSighting>& sightings);
     bool hasFleetTable();
     void keep(const QString& error);
