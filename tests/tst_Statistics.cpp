@@ -324,6 +324,8 @@ private slots:
 
 private:
     void addCollectionCases();
+    // The collection that the current row of addCollectionCases() names.
+    static RandomCollection collectionOfTheRow();
     void compareCharts(QWidget* dialog, const RandomCollection& collection, int groupId);
 
     std::unique_ptr<TempWorkDir> m_work;
@@ -411,6 +413,16 @@ void tst_Statistics::compareCharts(QWidget* dialog, const RandomCollection& coll
     QCOMPARE(values(groupsView, "Sichtungen"), groupCounts);
 }
 
+RandomCollection tst_Statistics::collectionOfTheRow()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, groups);
+    QFETCH(int, entries);
+    QFETCH(bool, fleet);
+    QFETCH(int, idGap);
+    return RandomCollection(seed, groups, entries, fleet, idGap);
+}
+
 void tst_Statistics::chartsCountAsTheReference_data()
 {
     addCollectionCases();
@@ -420,12 +432,7 @@ void tst_Statistics::chartsCountAsTheReference_data()
 // and a number's first sighting is the same whichever group is chosen.
 void tst_Statistics::chartsCountAsTheReference()
 {
-    QFETCH(quint32, seed);
-    QFETCH(int, groups);
-    QFETCH(int, entries);
-    QFETCH(bool, fleet);
-    QFETCH(int, idGap);
-    const RandomCollection collection(seed, groups, entries, fleet, idGap);
+    const RandomCollection collection = collectionOfTheRow();
 
     StatisticsDialog dialog;
     QCOMPARE(dialog.windowTitle(), QString("Statistik"));
@@ -459,12 +466,7 @@ void tst_Statistics::commandLineJsonCountsAsTheReference_data()
 
 void tst_Statistics::commandLineJsonCountsAsTheReference()
 {
-    QFETCH(quint32, seed);
-    QFETCH(int, groups);
-    QFETCH(int, entries);
-    QFETCH(bool, fleet);
-    QFETCH(int, idGap);
-    const RandomCollection collection(seed, groups, entries, fleet, idGap);
+    const RandomCollection collection = collectionOfTheRow();
     TestSupport::closeDatabase();
 
     const ProgramRun::Run run = ProgramRun::ravo({ "--stats", "--json" });
